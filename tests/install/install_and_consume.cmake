@@ -1,0 +1,18 @@
+# cmake -P script: install, configure the consumer, build it, run it.
+file(REMOVE_RECURSE "${WORK_DIR}")
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
+    endif()
+endfunction()
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
+foreach(header exception.h)
+    if(NOT EXISTS "${WORK_DIR}/prefix/include/norvane/${header}")
+        message(FATAL_ERROR "header not installed: include/norvane/${header}")
+    endif()
+endforeach()
+run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build"
+    "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
+run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
+run("${WORK_DIR}/build/consumer")
