@@ -1,11 +1,11 @@
-#include "norvane/mb_matrix.h"
-#include "norvane/mb_quat.h"
-#include "norvane/mb_vector3.h"
+#include "norvane/mb_matrix.h"   // Matrix4f under test
+#include "norvane/mb_quat.h"     // Quatf, EulerAngles, RotationOrder under test
+#include "norvane/mb_vector3.h"  // Vector3, Vector4 under test
 
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // the test framework
 
-#include <cmath>
-#include <string>
+#include <cmath>   // std::sin, std::cos, std::tan, std::isfinite for expected values
+#include <string>  // trace labels
 
 using norvane::mathbase::EulerAngles;
 using norvane::mathbase::Matrix4f;
