@@ -1,0 +1,35 @@
+// vexmoor::Effect, the base of the demonstration's effects, the record Common
+// that main hands to them, and their random numbers.
+#ifndef VEXMOOR_EFFECT_H
+#define VEXMOOR_EFFECT_H
+
+#include <norvane/scr_callback.h>  // script::Callback, the interface the timeline drives
+
+namespace norvane {
+namespace display {
+class DisplayGL;
+}
+
+namespace vexmoor {
+
+// A timeline callback that knows the display it draws on. The display is
+// handed over by Vexmoor::addEffect after construction, so a constructor must
+// not use it: every use happens in update, inside the frame loop.
+class Effect : public script::Callback {
+public:
+    // The display object; null until the effect is registered. Not owned.
+    display::DisplayGL* mDisplay = nullptr;
+};
+
+}  // namespace vexmoor
+}  // namespace norvane
+
+// A record that main creates once and passes to every effect but Clear;
+// nothing reads or writes it.
+struct Common {};
+
+// The next value of rand() (never seeded, so every run draws the same
+// sequence) scaled to [0, 1]. Throws nothing.
+float randomFloat();
+
+#endif

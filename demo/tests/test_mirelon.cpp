@@ -1,0 +1,257 @@
+// End to end: the real mirelon program under X, driven with real key presses.
+#include "demo_fixture.h"
+#include "mirelon_process.h"
+
+#include <norvane/xml_parser.h>
+
+#include <unistd.h>  // getpid for unique window titles
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using vexmoor_test::MirelonProcess;
+using vexmoor_test::Picture;
+using vexmoor_test::TempDir;
+
+constexpr double kWindowTimeout = 120.0;
+constexpr double kExitTimeout = 120.0;
+
+const char* const kTimeline = "<script>\n"
+                              "  <effect name=\"clear\" start=\"0\" end=\"300\"/>\n"
+                              "</script>\n";
+
+struct SetupText {
+    const char* time = "<time start=\"0\" loop=\"off\"/>";
+    const char* music = "<music mute=\"nosound\"/>";
+    const char* osd = "<osd show=\"on\" location=\"top\" delay=\"50\"/>";
+};
+
+constexpr double kTop = 0.93137;  // where the position bar's top place lies, in NDC
+
+std::string uniqueTitle() {
+    static int count = 0;
+    return "mirelon-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+// A directory holding the timeline and a setup.local.xml, written with spaces
+// so that a rewrite shows.
+class Stage {
+public:
+    explicit Stage(const SetupText& setup) : mTitle(uniqueTitle()) {
+        mDir.write("timeline.xml", kTimeline);
+        mSetup = std::string("<demo>\n  ") + setup.time + "\n  <display width=\"800\" " +
+                 "height=\"600\" title=\"" + mTitle + "\"/>\n  " + setup.music + "\n  " +
+                 setup.osd + "\n  <script filename=\"timeline.xml\"/>\n</demo>\n";
+        mDir.write("setup.local.xml", mSetup);
+    }
+
+    const TempDir& dir() const { return mDir; }
+    const std::string& title() const { return mTitle; }
+    const std::string& setup() const { return mSetup; }
+
+    // The value of an attribute of the first element `name` in setup.local.xml.
+    std::string attribute(const std::string& name, const std::string& attribute) const {
+        norvane::xml::XmlParser document;
+        document.parse(mDir.read("setup.local.xml"));
+        norvane::xml::IteratorConst it = document.getChildren(name);
+        return ++it ? it->getAttribute(attribute) : "(none)";
+    }
+
+private:
+    TempDir mDir;
+    std::string mTitle;
+    std::string mSetup;
+};
+
+// Presses `keys`, then Escape, and waits for the orderly end.
+void pressThenQuit(Stage& stage, const std::string& keys) {
+    MirelonProcess mirelon(stage.dir().path(), stage.title());
+    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    mirelon.keys(keys + " Escape");
+    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+    EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
+}
+
+TEST(Mirelon, RightThenEscapeRewritesTheLocalSetup) {
+    Stage stage{SetupText{}};
+    pressThenQuit(stage, "Right");
+    EXPECT_EQ(stage.dir().read("setup.local.xml"),
+              "<demo>\n"
+              "\t<time start=\"0.00\" loop=\"off\"/>\n"
+              "\t<display width=\"800\" height=\"600\" title=\"" +
+                  stage.title() +
+                  "\"/>\n"
+                  "\t<music mute=\"nosound\"/>\n"
+                  "\t<osd show=\"on\" location=\"top\" delay=\"50.00\"/>\n"
+                  "\t<script filename=\"timeline.xml\"/>\n"
+                  "</demo>\n");
+}
+
+TEST(Mirelon, KeysChangeWhatIsStored) {
+    const struct {
+        const char* keys;
+        const char* element;
+        const char* attribute;
+        const char* expected;
+    } cases[] = {
+        {"m", "music", "mute", "on"},
+        {"ctrl+o", "osd", "show", "off"},
+        {"o o", "osd", "location", "middle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetupText setup;
+        setup.music = "<music mute=\"off\" filename=\"missing.ogg\"/>";
+        Stage stage(setup);
+        pressThenQuit(stage, c.keys);
+        EXPECT_EQ(stage.attribute(c.element, c.attribute), c.expected);
+    }
+}
+
+TEST(Mirelon, CtrlTStoresTheStartMark) {
+    Stage stage{SetupText{}};
+    pressThenQuit(stage, "Right ctrl+t");
+    const double start = std::atof(stage.attribute("time", "start").c_str());
+    EXPECT_GE(start, 5.0);
+    EXPECT_LT(start, 100.0);
+}
+
+// The position bar's middle row and a point on it away from the marks.
+bool barDrawnAt(const Picture& picture, double ndcY) {
+    const int y = static_cast<int>((1.0 - ndcY) / 2.0 * picture.height);
+    const auto pixel = picture.at(picture.width / 4, y);
+    // Black at 0.6 over the light background: darker than 0.5 in every channel.
+    return pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
+}
+
+// Takes screenshots until `test` holds for one; false after a minute.
+template <typename TTest>
+bool waitForPicture(MirelonProcess& mirelon, Picture& picture, TTest test) {
+    const auto deadline = vexmoor_test::Clock::now() + std::chrono::seconds(60);
+    while (vexmoor_test::Clock::now() < deadline) {
+        if (mirelon.screenshot(picture) && test(picture)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clear's pale blue-grey across the middle: a frame has been drawn.
+bool clearDrawn(const Picture& picture) {
+    const auto p = picture.at(picture.width / 2, picture.height / 2);
+    return std::abs(p[0] - 204) < 8 && std::abs(p[1] - 204) < 8 && std::abs(p[2] - 229) < 8;
+}
+
+TEST(Mirelon, AfterRightThePositionBarIsAtTheTop) {
+    Stage stage{SetupText{}};
+    MirelonProcess mirelon(stage.dir().path(), stage.title());
+    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    Picture picture;
+    ASSERT_TRUE(waitForPicture(mirelon, picture, clearDrawn));
+    EXPECT_FALSE(barDrawnAt(picture, kTop));  // hidden until a key shows it
+
+    mirelon.keys("Right");
+    ASSERT_TRUE(
+        waitForPicture(mirelon, picture, [](const Picture& p) { return barDrawnAt(p, kTop); }));
+    EXPECT_FALSE(barDrawnAt(picture, 0.0));
+    EXPECT_FALSE(barDrawnAt(picture, -kTop));
+    // The bar lies on Clear's white top: the rows above it stay light.
+    EXPECT_GT(picture.at(picture.width / 4, 2)[0], 200);
+}
+
+// A 2-second 16-bit mono WAV of a quiet tone.
+std::string toneWav(double seconds) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    std::string wav;
+    auto u32 = [&wav](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            wav.push_back(static_cast<char>(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&wav](std::uint16_t v) {
+        wav.push_back(static_cast<char>(v));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    wav += "RIFF";
+    u32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+            4000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate))));
+    }
+    return wav;
+}
+
+TEST(Mirelon, EndsByItselfWhenTheMusicIsOverAndWritesNothing) {
+    SetupText setup;
+    setup.music = "<music mute=\"off\" filename=\"tone.wav\"/>";
+    Stage stage(setup);
+    stage.dir().write("tone.wav", toneWav(2.0));
+    MirelonProcess mirelon(stage.dir().path(), stage.title());
+    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
+    EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
+    EXPECT_GE(mirelon.secondsToExit(), 2.0);
+    EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
+}
+
+TEST(Mirelon, WithoutMusicEndsAfterItsLengthAndWritesNothing) {
+    SetupText setup;
+    setup.time = "<time start=\"299\" loop=\"off\"/>";
+    Stage stage(setup);
+    MirelonProcess mirelon(stage.dir().path(), stage.title());
+    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
+    EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
+    EXPECT_GE(mirelon.secondsToExit(), 1.0);
+    EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
+}
+
+// The x of the white position mark on the bar at the top, or -1.
+int positionMarkX(const Picture& picture) {
+    if (!barDrawnAt(picture, kTop)) {
+        return -1;
+    }
+    const int y = static_cast<int>((1.0 - kTop) / 2.0 * picture.height);
+    // Inside the bar only: the background beside it is white as well.
+    for (int x = picture.width * 11 / 1000; x < picture.width * 985 / 1000; ++x) {
+        const auto p = picture.at(x, y);
+        if (p[0] > 180 && p[1] > 180 && p[2] > 180) {
+            return x;
+        }
+    }
+    return -1;
+}
+
+TEST(Mirelon, WithLoopingOnKeepsRunningFromTheStart) {
+    SetupText setup;
+    setup.time = "<time start=\"299\" loop=\"on\"/>";
+    Stage stage(setup);
+    MirelonProcess mirelon(stage.dir().path(), stage.title());
+    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    mirelon.keys("o");  // show the bar: its position mark tells the time
+    // Past the end the clock goes back to 0: the mark moves to the bar's left.
+    Picture picture;
+    ASSERT_TRUE(waitForPicture(mirelon, picture, [](const Picture& p) {
+        const int x = positionMarkX(p);
+        return x >= 0 && x < p.width / 4;
+    }));
+    ASSERT_FALSE(mirelon.poll()) << "ended with status " << mirelon.exitStatus();
+    mirelon.keys("Escape");
+    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+    EXPECT_EQ(mirelon.exitStatus(), 0);
+    EXPECT_NE(stage.dir().read("setup.local.xml"), stage.setup());  // an orderly end
+}
+
+}  // namespace
