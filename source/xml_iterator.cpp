@@ -1,4 +1,4 @@
-#include "norvane/xml_iterator.h"
+#include "norvane/xml_iterator.h"  // IteratorConst, Iterator
 
 #include "norvane/exception.h"   // access and advance failures
 #include "norvane/xml_parser.h"  // XmlNode, whose children the cursors walk

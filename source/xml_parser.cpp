@@ -1,4 +1,4 @@
-#include "norvane/xml_parser.h"
+#include "norvane/xml_parser.h"  // XmlNode, XmlParser
 
 #include "norvane/exception.h"  // parse failures and their wrap
 

@@ -1,4 +1,4 @@
-#include "norvane/xml_reader.h"
+#include "norvane/xml_reader.h"  // BufferReader, XmlTag
 
 #include "norvane/exception.h"  // every read failure
 

@@ -1,5 +1,5 @@
-#include "norvane/xml_parser.h"
-#include "norvane/xml_reader.h"
+#include "norvane/xml_parser.h"  // XmlParser::write, writeChildren, toString
+#include "norvane/xml_reader.h"  // XmlTag::write and the numeric setAttribute forms
 
 #include "norvane/exception.h"  // unknown tag types
 
