@@ -1,0 +1,190 @@
+// Shared pieces of the display tests: a private working directory (the
+// display writes debug.gl.log there), a listener that records what it hears,
+// and a wait for conditions met by later frames.
+#ifndef NORVANE_TESTS_DISPLAY_FIXTURE_H
+#define NORVANE_TESTS_DISPLAY_FIXTURE_H
+
+#include "norvane/dis_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>  // chdir, mkdtemp's companions
+
+namespace displaytest {
+
+using norvane::display::DisplayGL;
+using norvane::display::InputEvent;
+using norvane::display::Listener;
+using norvane::display::WindowMode;
+
+// Runs the test inside a fresh temporary directory.
+class TempWorkDir {
+public:
+    TempWorkDir() {
+        char pattern[] = "/tmp/norvane-display-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        if (dir == nullptr) {
+            ADD_FAILURE() << "mkdtemp failed";
+            return;
+        }
+        mDir = dir;
+        char old[4096];
+        mOld = getcwd(old, sizeof(old)) != nullptr ? old : "/";
+        EXPECT_EQ(chdir(mDir.c_str()), 0);
+    }
+    ~TempWorkDir() {
+        if (chdir(mOld.c_str()) != 0) {
+            ADD_FAILURE() << "cannot return to " << mOld;
+        }
+        if (!mDir.empty()) {
+            std::system(("rm -rf '" + mDir + "'").c_str());
+        }
+    }
+    const std::string& path() const { return mDir; }
+
+private:
+    std::string mDir;
+    std::string mOld;
+};
+
+// One call a listener received.
+struct Call {
+    std::string name;  // "keyDown", "frame", ...
+    std::string who;   // the listener's name
+    InputEvent event;  // copy of the event for input calls
+    int width = 0;     // onResize arguments
+    int height = 0;
+};
+
+// Records every call into a log shared by several listeners; input handlers
+// and onClose answer with the configured results.
+class RecordingListener : public Listener {
+public:
+    RecordingListener(std::string name, std::vector<Call>* log)
+        : mName(std::move(name)), mLog(log) {}
+
+    int inputResult = PASS;
+    int closeResult = PASS;
+    std::function<void()> frameHook;       // runs inside onFrame
+    std::function<void()> frameBeginHook;  // runs inside onFrameBegin
+    std::function<void()> frameEndHook;    // runs inside onFrameEnd
+
+    int onMouseUp(InputEvent* e) override { return input("mouseUp", e); }
+    int onMouseDown(InputEvent* e) override { return input("mouseDown", e); }
+    int onMouseMove(InputEvent* e) override { return input("mouseMove", e); }
+    int onMouseWheel(InputEvent* e) override { return input("mouseWheel", e); }
+    int onKeyDown(InputEvent* e) override { return input("keyDown", e); }
+    int onKeyUp(InputEvent* e) override { return input("keyUp", e); }
+    int onClose() override {
+        record("close");
+        return closeResult;
+    }
+    void onResize(int w, int h) override {
+        Call c = make("resize");
+        c.width = w;
+        c.height = h;
+        mLog->push_back(c);
+    }
+    void onFrameBegin() override {
+        record("frameBegin");
+        if (frameBeginHook) {
+            frameBeginHook();
+        }
+    }
+    void onFrame() override {
+        record("frame");
+        if (frameHook) {
+            frameHook();
+        }
+    }
+    void onFrameEnd() override {
+        record("frameEnd");
+        if (frameEndHook) {
+            frameEndHook();
+        }
+    }
+
+private:
+    Call make(const char* name) const {
+        Call c;
+        c.name = name;
+        c.who = mName;
+        c.event = InputEvent{};
+        return c;
+    }
+    void record(const char* name) { mLog->push_back(make(name)); }
+    int input(const char* name, InputEvent* e) {
+        Call c = make(name);
+        c.event = *e;
+        mLog->push_back(c);
+        return inputResult;
+    }
+
+    std::string mName;
+    std::vector<Call>* mLog;
+};
+
+// The calls of one kind, in order.
+inline std::vector<Call> only(const std::vector<Call>& log, const std::string& name) {
+    std::vector<Call> out;
+    for (const Call& c : log) {
+        if (c.name == name) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// "who:name" for every call whose name is among names, in order.
+inline std::vector<std::string> trace(const std::vector<Call>& log) {
+    std::vector<std::string> out;
+    for (const Call& c : log) {
+        out.push_back(c.who + ":" + c.name);
+    }
+    return out;
+}
+
+// Runs frames until done() holds; false after the timeout (generous: the
+// machine may be loaded) or when the window closes.
+inline bool runUntil(DisplayGL& display, const std::function<bool()>& done,
+                     double timeoutSeconds = 60.0) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end || !display.update()) {
+            return done();
+        }
+    }
+    return true;
+}
+
+// A small fixed window, opened with its output swallowed.
+inline WindowMode smallWindow(bool resizable = false) {
+    WindowMode mode;
+    mode.title = "norvane display test";
+    mode.width = 200;
+    mode.height = 100;
+    mode.resizable = resizable;
+    return mode;
+}
+
+inline void openQuietly(DisplayGL& display) {
+    testing::internal::CaptureStdout();
+    try {
+        display.open();
+    } catch (...) {
+        testing::internal::GetCapturedStdout();
+        throw;
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace displaytest
+
+#endif
