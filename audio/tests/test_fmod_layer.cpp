@@ -190,17 +190,20 @@ TEST_P(MusicFormats, SeeksForwardAndBack) {
     EXPECT_TRUE(isPlaying(channel));
 }
 
+// Long enough for several mixes; a paused clock stays put however loaded the machine.
+void expectHeld(FMOD::System* system, FMOD::Channel* channel, unsigned int position) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    system->update();
+    EXPECT_EQ(positionOf(channel), position);
+    EXPECT_TRUE(isPlaying(channel));
+}
+
 TEST_P(MusicFormats, PauseHoldsThePosition) {
     FMOD::Channel* channel = play(open(mPath));
     ASSERT_NE(channel, nullptr);
     ASSERT_TRUE(waitUntilPosition(channel, 200));
     ASSERT_EQ(channel->setPaused(true), FMOD_OK);
-    const unsigned int held = positionOf(channel);
-    // Long enough for several mixes; a paused clock stays put however loaded the machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    mSystem->update();
-    EXPECT_EQ(positionOf(channel), held);
-    EXPECT_TRUE(isPlaying(channel));
+    expectHeld(mSystem, channel, positionOf(channel));
 
     // A seek while paused moves the held position exactly.
     ASSERT_EQ(channel->setPosition(1000, FMOD_TIMEUNIT_MS), FMOD_OK);
@@ -208,6 +211,15 @@ TEST_P(MusicFormats, PauseHoldsThePosition) {
 
     ASSERT_EQ(channel->setPaused(false), FMOD_OK);
     EXPECT_TRUE(waitUntilPosition(channel, 1100));
+}
+
+TEST_P(MusicFormats, StartsPausedAtTheBeginning) {
+    FMOD::Sound* sound = open(mPath);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(mSystem->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+    expectHeld(mSystem, channel, 0);
+    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+    EXPECT_TRUE(waitUntilPosition(channel, 100));
 }
 
 TEST_P(MusicFormats, EndsAndReplaysFromTheStart) {
