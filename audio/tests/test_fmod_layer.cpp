@@ -411,23 +411,23 @@ TEST_F(DiskOutput, WritesTheMusicSampleForSample) {
 }
 
 TEST_F(DiskOutput, MuteWritesSilenceWhileTheClockRuns) {
-    writeWav(mShort, 2000);
+    writeWav(mShort, 3000);
     FMOD::Channel* channel = play(open(mShort));
     ASSERT_NE(channel, nullptr);
     ASSERT_TRUE(waitUntilPosition(channel, 500));
     const unsigned int unmutedUntil = positionOf(channel);
     ASSERT_EQ(channel->setMute(true), FMOD_OK);
     const unsigned int mutedFrom = positionOf(channel);
-    ASSERT_LT(mutedFrom, 2000u);
+    ASSERT_LT(mutedFrom, 3000u);
     ASSERT_TRUE(waitUntilEnded(channel));
-    EXPECT_EQ(positionOf(channel), 2000u);
+    EXPECT_EQ(positionOf(channel), 3000u);
 
     const std::vector<std::int16_t> samples = recording();
     const std::size_t start = firstSound(samples);
     EXPECT_GE(matchingFrames(samples, start), std::size_t{unmutedUntil} * kRate / 1000);
     // Everything mixed after the call is silent, through the music's end.
     const std::size_t mutedAt = start + (std::size_t{mutedFrom} + 1) * kRate / 1000;
-    ASSERT_GE(samples.size() / 2, start + 2 * kRate);
+    ASSERT_GE(samples.size() / 2, start + 3 * kRate);
     EXPECT_TRUE(silentFrom(samples, mutedAt));
 }
 
