@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>  // sin for the tone
+#include <cstdint>
 #include <cstdlib>     // mkdtemp
 #include <filesystem>  // temporary directories, cwd
 #include <fstream>     // reading and writing whole files
@@ -62,6 +64,39 @@ protected:
 private:
     std::filesystem::path mOldCwd;
 };
+
+// A 16-bit mono WAV of a quiet tone, `seconds` long.
+inline std::string toneWav(double seconds) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    std::string wav;
+    auto u32 = [&wav](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            wav.push_back(static_cast<char>(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&wav](std::uint16_t v) {
+        wav.push_back(static_cast<char>(v));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    wav += "RIFF";
+    u32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+            4000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate))));
+    }
+    return wav;
+}
 
 }  // namespace vexmoor_test
 

@@ -6,8 +6,6 @@
 
 #include <unistd.h>  // getpid for unique window titles
 
-#include <cmath>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -162,60 +160,34 @@ TEST(Mirelon, AfterRightThePositionBarIsAtTheTop) {
     EXPECT_GT(picture.at(picture.width / 4, 2)[0], 200);
 }
 
-// A 2-second 16-bit mono WAV of a quiet tone.
-std::string toneWav(double seconds) {
-    const std::uint32_t rate = 22050;
-    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
-    std::string wav;
-    auto u32 = [&wav](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            wav.push_back(static_cast<char>(v >> (8 * i)));
-        }
+// With looping off the program ends by itself (exit status 0) once the music
+// is over, or without music once the clock passes 300 seconds; that end
+// writes nothing back.
+TEST(Mirelon, EndsByItselfAtTheEndAndWritesNothing) {
+    const struct {
+        const char* name;
+        const char* time;
+        const char* music;
+        double minSeconds;
+    } cases[] = {
+        {"a 2-second music", "<time start=\"0\" loop=\"off\"/>",
+         "<music mute=\"off\" filename=\"tone.wav\"/>", 2.0},
+        {"no music, start mark 299", "<time start=\"299\" loop=\"off\"/>",
+         "<music mute=\"nosound\"/>", 1.0},
     };
-    auto u16 = [&wav](std::uint16_t v) {
-        wav.push_back(static_cast<char>(v));
-        wav.push_back(static_cast<char>(v >> 8));
-    };
-    wav += "RIFF";
-    u32(36 + samples * 2);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
-            4000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupText setup;
+        setup.time = c.time;
+        setup.music = c.music;
+        Stage stage(setup);
+        stage.dir().write("tone.wav", vexmoor_test::toneWav(2.0));
+        MirelonProcess mirelon(stage.dir().path(), stage.title());
+        ASSERT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
+        EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
+        EXPECT_GE(mirelon.secondsToExit(), c.minSeconds);
+        EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
     }
-    return wav;
-}
-
-TEST(Mirelon, EndsByItselfWhenTheMusicIsOverAndWritesNothing) {
-    SetupText setup;
-    setup.music = "<music mute=\"off\" filename=\"tone.wav\"/>";
-    Stage stage(setup);
-    stage.dir().write("tone.wav", toneWav(2.0));
-    MirelonProcess mirelon(stage.dir().path(), stage.title());
-    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
-    EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
-    EXPECT_GE(mirelon.secondsToExit(), 2.0);
-    EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
-}
-
-TEST(Mirelon, WithoutMusicEndsAfterItsLengthAndWritesNothing) {
-    SetupText setup;
-    setup.time = "<time start=\"299\" loop=\"off\"/>";
-    Stage stage(setup);
-    MirelonProcess mirelon(stage.dir().path(), stage.title());
-    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
-    EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
-    EXPECT_GE(mirelon.secondsToExit(), 1.0);
-    EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
 }
 
 // The x of the white position mark on the bar at the top, or -1.

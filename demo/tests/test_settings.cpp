@@ -106,6 +106,25 @@ TEST_F(Settings, ReadsEachElementKind) {
     }
 }
 
+TEST_F(Settings, SeveralMusicElementsKeepOnlyTheLastMusic) {
+    mDir.write("tone.wav", vexmoor_test::toneWav(0.5));
+    const struct {
+        const char* children;
+        bool loaded;
+    } cases[] = {
+        {"<music filename=\"tone.wav\"/><music mute=\"on\" filename=\"tone.wav\"/>", true},
+        {"<music filename=\"tone.wav\"/><music filename=\"missing.wav\"/>", false},
+        {"<music filename=\"tone.wav\"/><music mute=\"nosound\" filename=\"tone.wav\"/>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        mDir.write("setup.xml", demo(c.children));
+        Probe probe;  // the sanitizer build sees any system left unreleased
+        probe.loadSetup();
+        EXPECT_EQ(probe.mMusicLoaded, c.loaded);
+    }
+}
+
 TEST_F(Settings, ReadsTheDisplayElementWithStrtolBase0) {
     const struct {
         const char* children;
