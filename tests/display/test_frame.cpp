@@ -57,6 +57,7 @@ TEST_F(Frame, OpenPrintsTheStoredSizeAndTheRealGlfwVersion) {
     DisplayGL display(mode);
     testing::internal::CaptureStdout();
     display.open();
+    keepGLDriverLoaded();
     std::ostringstream expected;
     expected << "Opened window of resolution 0x100 (glfw version: " << GLFW_VERSION_MAJOR << "."
              << GLFW_VERSION_MINOR << "." << GLFW_VERSION_REVISION << ")\n";
@@ -86,6 +87,7 @@ TEST_F(Frame, UnwritableLogDoesNotStopTheOpening) {
     testing::internal::CaptureStdout();
     display.open();
     const std::string out = testing::internal::GetCapturedStdout();
+    keepGLDriverLoaded();
     EXPECT_EQ(out.rfind("Opened window of resolution 200x100", 0), 0u) << out;
     EXPECT_TRUE(display.update());
 }
