@@ -16,6 +16,18 @@ void writeIdentity(float* m) {
     }
 }
 
+// Identity, then the plane of axes a and b turned by angle: +a towards +b
+// for a positive angle (single-precision sine and cosine).
+void writeAxisRotation(float* m, int a, int b, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    writeIdentity(m);
+    m[a * 4 + a] = c;
+    m[a * 4 + b] = s;
+    m[b * 4 + a] = -s;
+    m[b * 4 + b] = c;
+}
+
 // out = a × b, formed apart from both operands so either may alias out.
 void writeProduct(const float* a, const float* b, float* out) {
     float tmp[16] = {};
@@ -114,13 +126,7 @@ void Matrix4f::preMultiply(const Matrix4f& other) noexcept {
 }
 
 void Matrix4f::setRotationZ(float angle) noexcept {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    writeIdentity(m);
-    m[0] = c;
-    m[1] = s;
-    m[4] = -s;
-    m[5] = c;
+    writeAxisRotation(m, 0, 1, angle);
 }
 
 void Matrix4f::setTranslation(const Vector3& t) noexcept {
@@ -194,23 +200,11 @@ void Matrix4f::setScaleShear(const Vector3& scale, const Vector3& centre,
 }
 
 void Matrix4f::setRotationX(float angle) noexcept {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    writeIdentity(m);
-    m[5] = c;
-    m[6] = s;
-    m[9] = -s;
-    m[10] = c;
+    writeAxisRotation(m, 1, 2, angle);
 }
 
 void Matrix4f::setRotationY(float angle) noexcept {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    writeIdentity(m);
-    m[0] = c;
-    m[2] = s;
-    m[8] = -s;
-    m[10] = c;
+    writeAxisRotation(m, 0, 2, angle);
 }
 
 void Matrix4f::setRotation(const Quatf& q) noexcept {

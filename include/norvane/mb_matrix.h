@@ -155,6 +155,9 @@ struct Matrix4f {
     Vector3 unprojectSpan(const Vector3& v, float fromDistance, float toDistance) const noexcept;
 };
 
+// The display hands the elements to OpenGL as they lie: sixteen floats, nothing else.
+static_assert(sizeof(Matrix4f) == 16 * sizeof(float), "Matrix4f must be exactly 16 floats");
+
 }  // namespace mathbase
 }  // namespace norvane
 
