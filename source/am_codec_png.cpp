@@ -117,6 +117,10 @@ void ImageCodecPNG::decode(const void* data, uint32_t size, ImageObject& image) 
 
     png_set_read_fn(png, &reader, readFromMemory);
     png_set_sig_bytes(png, 8);
+    // Only the pixels are used, so every ancillary chunk is skipped unread.
+    // libpng would otherwise buffer (and zero) a chunk at the length its
+    // header claims, up to 2 GB, before noticing that the data is not there.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     if (!readWholeImage(png, info)) {
         throw Exception("[loadPNG] Error when decoding png-file!");
     }

@@ -34,6 +34,9 @@ DisplayGL::DisplayGL(const WindowMode& mode) {
     mFrameCount = 0.0f;
     mFps = 0.0f;
     mFpsTimer = 0.0f;
+    // Every frame resets both; identity until then rather than garbage.
+    mView.setIdentity();
+    mModel.setIdentity();
 }
 
 DisplayGL::~DisplayGL() {

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the JPEG decoder: it must throw norvane::Exception
 // or decode, never crash, read outside the buffer or leak.
-#include "norvane/am_codec.h"
-#include "norvane/am_image.h"
-#include "norvane/exception.h"
+#include "norvane/am_codec.h"   // the codecs under test
+#include "norvane/am_image.h"   // ImageObject, Image, ImageManager
+#include "norvane/exception.h"  // norvane::Exception and its messages
 
-#include <cstddef>
-#include <cstdint>
+#include <cstddef>  // size_t
+#include <cstdint>  // uint8_t, uint64_t
 
 namespace {
 

@@ -1,19 +1,18 @@
 // The asset manager: archive types from paths, search order, writes, images
 // from directories and ZIP files.
-#include "norvane/am_assetmanager.h"
-#include "norvane/exception.h"
+#include "norvane/am_assetmanager.h"  // AssetManager
+#include "norvane/exception.h"        // norvane::Exception and its messages
 
-#include "support.h"
+#include "support.h"  // fixtures, records and reference pixels
 
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // GoogleTest
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <cstdlib>     // mkdtemp
+#include <filesystem>  // directory trees for archives
+#include <fstream>     // writing test files
+#include <string>      // std::string
 
-#include <unistd.h>
+#include <unistd.h>  // mkdtemp on POSIX
 
 using namespace norvane::am;
 namespace fs = std::filesystem;

@@ -1,16 +1,16 @@
 // The PNG, JPEG and TGA codecs, reached the way the engine reaches them:
 // through an image manager that picks the codec by the name's extension.
-#include "norvane/am_codec.h"
-#include "norvane/am_image.h"
-#include "norvane/exception.h"
+#include "norvane/am_codec.h"   // the codecs under test
+#include "norvane/am_image.h"   // ImageObject, Image, ImageManager
+#include "norvane/exception.h"  // norvane::Exception and its messages
 
-#include "support.h"
+#include "support.h"  // fixtures, records and reference pixels
 
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // GoogleTest
 
-#include <cstring>
-#include <string>
-#include <vector>
+#include <cstring>  // memcmp, memcpy
+#include <string>   // std::string
+#include <vector>   // byte buffers
 
 using namespace norvane::am;
 using amtest::fixture;
@@ -102,14 +102,14 @@ TEST(ImageCodecs, RefuseBuffersTooShortForAHeader) {
 
 TEST(ImageCodecs, FailedDecodeLeavesTheImageWithoutPixels) {
     const std::vector<char> bytes = amtest::readBytes(fixture("truncated.jpg"));
-    for (ImageCodec* codec :
-         std::initializer_list<ImageCodec*>{new ImageCodecJPEG, new ImageCodecPNG}) {
+    ImageCodecJPEG jpeg;
+    ImageCodecPNG png;
+    for (ImageCodec* codec : {static_cast<ImageCodec*>(&jpeg), static_cast<ImageCodec*>(&png)}) {
         ImageObject image(nullptr, "x");
         EXPECT_THROW(codec->decode(bytes.data(), static_cast<uint32_t>(bytes.size()), image),
                      norvane::Exception);
         EXPECT_EQ(image.getWidth(), 0);
         EXPECT_EQ(image.getData(), nullptr);
-        delete codec;
     }
 }
 

@@ -1,15 +1,15 @@
 // The image cache: sharing, removal with the last outside handle, noCache,
 // choice of codec by extension, detaching, and encoding.
-#include "norvane/am_assetmanager.h"
-#include "norvane/am_image.h"
-#include "norvane/exception.h"
+#include "norvane/am_assetmanager.h"  // AssetManager
+#include "norvane/am_image.h"         // ImageObject, Image, ImageManager
+#include "norvane/exception.h"        // norvane::Exception and its messages
 
-#include "support.h"
+#include "support.h"  // fixtures, records and reference pixels
 
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // GoogleTest
 
-#include <string>
-#include <vector>
+#include <string>  // std::string
+#include <vector>  // byte buffers
 
 using namespace norvane::am;
 using amtest::fixtureRecord;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>   // dlopen: keeping the GL driver loaded
+#include <link.h>    // dl_iterate_phdr: finding the GL driver
 #include <unistd.h>  // chdir, mkdtemp's companions
 
 namespace displaytest {
@@ -174,6 +176,28 @@ inline WindowMode smallWindow(bool resizable = false) {
     return mode;
 }
 
+// Mesa's DRI driver is unloaded when GLFW terminates, before LeakSanitizer
+// looks: what the driver's globals still held is then reported as leaked,
+// from a module that no longer exists (so tools/lsan.supp cannot name it).
+// Pinning the loaded driver keeps those blocks reachable. Call after open().
+inline void keepGLDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::string suffix = "_dri.so";
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            }
+            return 0;
+        },
+        &drivers);
+    for (const std::string& name : drivers) {
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 inline void openQuietly(DisplayGL& display) {
     testing::internal::CaptureStdout();
     try {
@@ -183,6 +207,7 @@ inline void openQuietly(DisplayGL& display) {
         throw;
     }
     testing::internal::GetCapturedStdout();
+    keepGLDriverLoaded();
 }
 
 }  // namespace displaytest

@@ -57,6 +57,7 @@ TEST_F(Frame, OpenPrintsTheStoredSizeAndTheRealGlfwVersion) {
     DisplayGL display(mode);
     testing::internal::CaptureStdout();
     display.open();
+    keepGLDriverLoaded();
     std::ostringstream expected;
     expected << "Opened window of resolution 0x100 (glfw version: " << GLFW_VERSION_MAJOR << "."
              << GLFW_VERSION_MINOR << "." << GLFW_VERSION_REVISION << ")\n";
@@ -86,6 +87,7 @@ TEST_F(Frame, UnwritableLogDoesNotStopTheOpening) {
     testing::internal::CaptureStdout();
     display.open();
     const std::string out = testing::internal::GetCapturedStdout();
+    keepGLDriverLoaded();
     EXPECT_EQ(out.rfind("Opened window of resolution 200x100", 0), 0u) << out;
     EXPECT_TRUE(display.update());
 }
@@ -346,4 +348,19 @@ TEST_F(Frame, FrameLimiterHoldsTheRateDownAndIgnoresZeroFps) {
     }
     // Three frames of at least 1/20 s each; the limiter never ends early.
     EXPECT_GE(display.getTime() - start, 3 / 20.0 - 0.002);
+}
+
+TEST_F(Frame, OpenAgainResizesAndReportsAgain) {
+    DisplayGL display(smallWindow());
+    RecordingListener a("A", &mLog);
+    display.addListener(&a);
+    openQuietly(display);
+    mLog.clear();
+    testing::internal::CaptureStdout();
+    display.open();
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout().rfind("Opened window of resolution 200x100", 0), 0u);
+    const std::vector<std::string> expected = {"A:resize", "A:mouseMove", "A:mouseWheel"};
+    EXPECT_EQ(trace(mLog), expected);
+    EXPECT_TRUE(display.update());
 }

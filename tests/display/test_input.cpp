@@ -252,3 +252,18 @@ TEST_F(Input, WindowCloseControlHonoursTheVeto) {
     EXPECT_EQ(only(mLog, "close").size(), 2u);
     EXPECT_EQ(DisplayGL::windowCloseCallback(), 1);  // closed display: allowed at once
 }
+
+TEST_F(Input, DefaultListenerPassesEverythingOn) {
+    Listener plain;  // added last: reached first, answers PASS
+    mDisplay.addListener(&plain);
+    InputEvent e{};
+    for (int result :
+         {plain.onMouseUp(&e), plain.onMouseDown(&e), plain.onMouseMove(&e), plain.onMouseWheel(&e),
+          plain.onKeyDown(&e), plain.onKeyUp(&e), plain.onClose()}) {
+        EXPECT_EQ(result, Listener::PASS);
+    }
+    DisplayGL::keyCallback(65, PRESS);
+    EXPECT_EQ(only(mLog, "keyDown").size(), 2u);
+    EXPECT_TRUE(mDisplay.requestClose());
+    EXPECT_FALSE(mDisplay.update());
+}

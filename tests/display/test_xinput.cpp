@@ -105,3 +105,35 @@ TEST(RealInput, KeysAndMouseArriveWithGlfw2Codes) {
     EXPECT_EQ(wheels.back().event.dWheel, 1.0f);
     EXPECT_EQ(display.getMouse().wheel, 1.0f);
 }
+
+// A held key repeats as presses (the X server's autorepeat, seen by GLFW 3 as
+// repeats) and ends with one release.
+TEST(RealInput, HeldKeyRepeatsAsPresses) {
+    TempWorkDir dir;
+    std::vector<Call> log;
+    RecordingListener listener("L", &log);
+    WindowMode mode = smallWindow();
+    mode.title = "norvane repeat test " + std::to_string(getpid());
+    DisplayGL display(mode);
+    display.addListener(&listener);
+    openQuietly(display);
+    ASSERT_TRUE(display.update());
+
+    const auto count = [&](const char* name) {
+        const auto calls = only(log, name);
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const Call& c) { return c.event.key == 'A'; });
+    };
+    {
+        XdoTool press({"search", "--sync", "--onlyvisible", "--name", mode.title, "windowfocus",
+                       "--sync", "%1", "keydown", "a"});
+        ASSERT_TRUE(press.started());
+        EXPECT_TRUE(runUntil(display, [&] { return count("keyDown") >= 3 && press.finished(); }));
+        EXPECT_TRUE(press.succeeded());
+    }
+    EXPECT_EQ(count("keyUp"), 0);
+    XdoTool release({"keyup", "a"});
+    ASSERT_TRUE(release.started());
+    EXPECT_TRUE(runUntil(display, [&] { return count("keyUp") >= 1 && release.finished(); }));
+    EXPECT_EQ(count("keyUp"), 1);
+}
