@@ -93,6 +93,13 @@ public:
                 dup2(fd, 2);
                 close(fd);
             }
+            // Keep GL's libraries loaded for LeakSanitizer (keep_libraries.c);
+            // in a sanitizer build the preload then precedes the ASan runtime.
+            setenv("LD_PRELOAD", MIRELON_PRELOAD, 1);
+            const char* asan = getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
             execl(MIRELON_PATH, MIRELON_PATH, static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -2,6 +2,7 @@
 // framebuffer, and the one hand-over of its asset manager.
 #include "clear.h"
 #include "demo_fixture.h"
+#include "../../tests/display/display_fixture.h"  // keepGLDriverLoaded
 
 #include <norvane/dis_display.h>
 #include <norvane/dis_listener.h>
@@ -62,6 +63,7 @@ TEST_F(ClearEffect, PaintsTheGradientAndHandsOverItsAssetManagerOnce) {
     ClearFrame frame(clear);
     display.addListener(&frame);
     display.open();
+    displaytest::keepGLDriverLoaded();  // its leftovers stay reachable for LSan
 
     ASSERT_TRUE(display.update());
     expectNear(frame.mTop, {1.0f, 1.0f, 1.0f});
