@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DNORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc 2>/dev/null || echo 2)"
 for b in build/bench/bench/*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue
     echo "==== $(basename "$b")"
     (cd build/bench && "../../$b")
 done
