@@ -128,7 +128,7 @@ TEST(XmlWriter, WrittenTextReadsBackToTheSameTree) {
     }
 }
 
-TEST(XmlWriter, TextAndExclaimTagsReadBackAsThePartsSay) {
+TEST(XmlWriter, TextReadsBackWithItsApostrophesAndLineEnd) {
     XmlParser parser;
     parser.parse(written("<r>hello</r>"));
     XmlParser::Iterator it = parser.getChildren("");
