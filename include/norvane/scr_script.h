@@ -67,9 +67,10 @@ public:
 
     // Advances to `time` (seconds) and drives the active effects. A negative
     // time changes nothing. A time below the last non-negative one is a step
-    // backwards and re-arms every top-level effect. Returns false, updating
-    // nothing, when time is beyond mLength; true otherwise. Allocates nothing;
-    // throws only what the callbacks throw.
+    // backwards and re-arms every top-level effect. Returns false, re-arming
+    // and updating nothing (but still storing the time), when time is beyond
+    // mLength; true otherwise. Allocates nothing; throws only what the
+    // callbacks throw.
     bool update(const float& time);
 
     // Sets mLength to the latest end among the top-level effects (0 when there

@@ -193,9 +193,14 @@ TEST_F(Timeline, ReturningFromBeyondTheLengthIsAStepBack) {
          true,
          {"a begin", "a trigger 3 t v", "a update 3 3 0.6", "b begin", "b update 1 3 0.5"}},
         {7, false, {}},
+        {6, false, {}},  // a step back that stays beyond the length re-arms nothing
+    });
+    EXPECT_FALSE(script.mEffects[0].mFirstRun);
+    EXPECT_EQ(script.mEffects[0].mTriggers[0].mCount, 1);
+    play({
         {3,
          true,
-         {"a begin", "a trigger 3 t v", "a update 3 -4 0.6", "b begin", "b update 1 -4 0.5"}},
+         {"a begin", "a trigger 3 t v", "a update 3 -3 0.6", "b begin", "b update 1 -3 0.5"}},
     });
 }
 
