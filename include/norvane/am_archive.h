@@ -56,8 +56,9 @@ public:
 
     // Creates every missing directory named by a prefix of `path` that ends
     // before a '/' or '\', skipping a leading run of '.', '/' and '\'; the text
-    // after the last separator is not created. True when every directory
-    // exists afterwards (an empty path: true). Throws nothing.
+    // after the last separator is not created. True when each prefix was
+    // created or something of that name exists already (an empty path: true);
+    // false at the first other failure. Throws nothing.
     bool makeDirectories(const std::string& path);
 
     // Creates one directory (mode 0777 before the umask); true when it was
@@ -81,8 +82,9 @@ public:
     // The member named `name` after dropping one leading '.' and then one
     // '\', or one '/' when the name is longer than one character ("./a",
     // ".\a" and "/a" all name "a"). The record is named `name` as given.
-    // Empty when there is no such member, or it cannot be read whole or fails
-    // its CRC check. Throws std::bad_alloc when the buffer cannot be allocated.
+    // Empty when there is no such member, it exceeds INT_MAX bytes, or it
+    // cannot be read whole or fails its CRC check. Throws std::bad_alloc when
+    // the buffer cannot be allocated.
     TSmartPtr<FileStructure> readFile(const std::string& name) override;
 
     // Always false: ZIP archives are read only. Throws nothing.

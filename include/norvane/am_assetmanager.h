@@ -28,10 +28,11 @@ public:
     AssetManager& operator=(const AssetManager&) = delete;
 
     // Adds an archive on `path` and returns its index, or -1 for an empty path
-    // or an unknown type. A "type://" before the first '/' or '\' names the
-    // type, otherwise the extension of the last path component does; none
-    // gives a directory, "zip" (any case) a ZIP file. The archive is added even
-    // when it cannot be opened. Throws std::bad_alloc only.
+    // or an unknown type. A "type://" before the first '/' or '\', with
+    // something after it, names the type; otherwise the extension of the last
+    // path component does; none gives a directory, "zip" (any case) a ZIP
+    // file. The archive is added even when it cannot be opened.
+    // Throws std::bad_alloc only.
     int addArchive(const std::string& path);
 
     // addArchive(path), then true whatever it returned.

@@ -23,6 +23,9 @@ def write_good(path):
         z.writestr(zipfile.ZipInfo("deflated.bin"), deflated_bytes(), zipfile.ZIP_DEFLATED)
         z.writestr(zipfile.ZipInfo("empty"), b"", zipfile.ZIP_STORED)
         z.writestr(zipfile.ZipInfo("dir/Font.PNG"), FONT_BYTES, zipfile.ZIP_DEFLATED)
+        # minizip looks up names of at most 255 characters.
+        z.writestr(zipfile.ZipInfo("L" * 255), STORED_TEXT, zipfile.ZIP_STORED)
+        z.writestr(zipfile.ZipInfo("M" * 256), STORED_TEXT, zipfile.ZIP_STORED)
 
 
 def write_bad_crc(path):

@@ -54,6 +54,7 @@ TSmartPtr<FileStructure> someRecord() {
 TEST(ZipArchive, FindsMembersByNameIgnoringCaseAndLeadingDotOrSeparator) {
     ArchiveZIP archive(fixture("good.zip"));
     const std::string stored = kStored, deflated = deflatedBytes(), font = fontBytes(), empty;
+    const std::string long255 = "./" + std::string(255, 'l'), long256(256, 'M');
     const struct {
         const char* name;
         const std::string* expected;  // null: no such member
@@ -69,6 +70,7 @@ TEST(ZipArchive, FindsMembersByNameIgnoringCaseAndLeadingDotOrSeparator) {
         {"DIR/font.png", &font},
         {"./dir/Font.PNG", &font},
         {"empty", &empty},
+        {long255.c_str(), &stored},  // 255 characters once "./" is gone
         {"../Stored.txt", nullptr},  // looks for ./Stored.txt
         {"//Stored.txt", nullptr},   // only one separator goes
         {"dir\\Font.PNG", nullptr},  // inner backslashes stay
@@ -78,6 +80,7 @@ TEST(ZipArchive, FindsMembersByNameIgnoringCaseAndLeadingDotOrSeparator) {
         {".", nullptr},
         {"/", nullptr},
         {"dir", nullptr},
+        {long256.c_str(), nullptr},  // longer names are never found
     };
     for (const auto& c : cases) {
         const TSmartPtr<FileStructure> file = archive.readFile(c.name);
