@@ -57,6 +57,8 @@ TEST_F(ClearEffect, PaintsTheGradientAndHandsOverItsAssetManagerOnce) {
     norvane::display::WindowMode mode;
     mode.width = 320;
     mode.height = 240;
+    std::filesystem::create_directory("data");
+    mDir.write("data/probe.txt", "found");
     norvane::display::DisplayGL display(mode);
     Clear clear;
     clear.mDisplay = &display;
@@ -70,7 +72,10 @@ TEST_F(ClearEffect, PaintsTheGradientAndHandsOverItsAssetManagerOnce) {
     expectNear(frame.mMiddle, {0.8f, 0.8f, 0.9f});
     expectNear(frame.mBottom, {1.0f, 0.8f, 0.51f});
     EXPECT_TRUE(frame.mDepthTestAfter);
-    EXPECT_NE(display.mAssetManager, nullptr);
+    ASSERT_NE(display.mAssetManager, nullptr);
+    // Its one archive is the directory ./data.
+    EXPECT_TRUE(display.mAssetManager->loadFile("probe.txt", -1));
+    EXPECT_FALSE(display.mAssetManager->loadFile("data/probe.txt", -1));
 
     // Handed over once only: a later frame does not hand it over again.
     display.mAssetManager = nullptr;
