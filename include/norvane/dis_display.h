@@ -72,7 +72,8 @@ public:
     // Sets the timer and starts a new frame-rate measurement.
     void setTime(double t);
     void sleep(double seconds);
-    // Mode 2 holds the frame rate down to fps; any other mode runs unlimited.
+    // Mode 2 holds the frame rate down to fps; any other mode, or an fps of
+    // 0 or less, runs unlimited.
     void setFrameLimit(int mode, float fps);
     // The frame rate measured over the last interval of about a second; 0
     // until the first interval has ended.

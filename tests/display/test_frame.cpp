@@ -52,16 +52,22 @@ TEST_F(Frame, OnlyOneDisplayAtATime) {
 }
 
 TEST_F(Frame, OpenPrintsTheStoredSizeAndTheRealGlfwVersion) {
-    WindowMode mode = smallWindow();
-    mode.width = 0;  // GLFW picks the 4:3 partner; the line shows the stored zero
-    DisplayGL display(mode);
-    testing::internal::CaptureStdout();
-    display.open();
-    keepGLDriverLoaded();
-    std::ostringstream expected;
-    expected << "Opened window of resolution 0x100 (glfw version: " << GLFW_VERSION_MAJOR << "."
-             << GLFW_VERSION_MINOR << "." << GLFW_VERSION_REVISION << ")\n";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+    // GLFW picks the 4:3 partner of a zero width; the line shows the stored
+    // zero, which only a resizable window's size report then replaces.
+    for (const bool resizable : {false, true}) {
+        WindowMode mode = smallWindow(resizable);
+        mode.width = 0;
+        DisplayGL display(mode);
+        testing::internal::CaptureStdout();
+        display.open();
+        keepGLDriverLoaded();
+        std::ostringstream expected;
+        expected << "Opened window of resolution 0x100 (glfw version: " << GLFW_VERSION_MAJOR << "."
+                 << GLFW_VERSION_MINOR << "." << GLFW_VERSION_REVISION << ")\n";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+        EXPECT_EQ(display.getMode().width, resizable ? 133 : 0);
+        EXPECT_EQ(display.getMode().height, 100);
+    }
 }
 
 TEST_F(Frame, DebugGlLogListsExtensionsOnePerLine) {

@@ -1,4 +1,5 @@
 // Input dispatch through the display's GLFW 2.x callbacks, on an open window.
+#include "dis_glfw2.h"  // the GLFW 2.x layer's own key translation
 #include "display_fixture.h"
 
 #include <GLFW/glfw3.h>
@@ -60,6 +61,40 @@ TEST(TranslateKey, MapsGlfw2CodesToDisplayCodes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DisplayGL::translateKey(c.glfw), c.display) << c.glfw;
+    }
+}
+
+// GLFW 3's keys reach the display with 2.x's numbers: Tab, Enter and
+// Backspace sit between right Alt and Insert, and Insert .. keypad Enter
+// follow them; keys 2.x did not have give no event.
+TEST(TranslateKey, Glfw3KeysTakeTheirGlfw2Codes) {
+    namespace glfw2 = display::glfw2;
+    const struct {
+        int glfw3;
+        int glfw2;
+        int display;
+    } cases[] = {
+        {GLFW_KEY_SPACE, 32, 32},         {GLFW_KEY_A, 'A', 'A'},
+        {GLFW_KEY_SEMICOLON, ';', ';'},   {GLFW_KEY_ESCAPE, 257, 257},
+        {GLFW_KEY_F1, 258, 258},          {GLFW_KEY_F25, 282, 282},
+        {GLFW_KEY_UP, 283, 283},          {GLFW_KEY_RIGHT, 286, 286},
+        {GLFW_KEY_LEFT_SHIFT, 287, 287},  {GLFW_KEY_RIGHT_CONTROL, 290, 290},
+        {GLFW_KEY_RIGHT_ALT, 292, 292},   {GLFW_KEY_TAB, 293, 9},
+        {GLFW_KEY_ENTER, 294, 13},        {GLFW_KEY_BACKSPACE, 295, 8},
+        {GLFW_KEY_INSERT, 296, 293},      {GLFW_KEY_DELETE, 297, 294},
+        {GLFW_KEY_PAGE_UP, 298, 295},     {GLFW_KEY_PAGE_DOWN, 299, 296},
+        {GLFW_KEY_HOME, 300, 297},        {GLFW_KEY_END, 301, 298},
+        {GLFW_KEY_KP_0, 302, 299},        {GLFW_KEY_KP_9, 311, 308},
+        {GLFW_KEY_KP_DIVIDE, 312, 309},   {GLFW_KEY_KP_MULTIPLY, 313, 310},
+        {GLFW_KEY_KP_SUBTRACT, 314, 311}, {GLFW_KEY_KP_ADD, 315, 312},
+        {GLFW_KEY_KP_DECIMAL, 316, 313},  {GLFW_KEY_KP_EQUAL, 317, 314},
+        {GLFW_KEY_KP_ENTER, 318, 315},    {GLFW_KEY_NUM_LOCK, 319, -1},
+        {GLFW_KEY_MENU, 325, -1},         {GLFW_KEY_PRINT_SCREEN, -1, -1},
+        {GLFW_KEY_UNKNOWN, -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(glfw2::translateKey(c.glfw3), c.glfw2) << c.glfw3;
+        EXPECT_EQ(DisplayGL::translateKey(glfw2::translateKey(c.glfw3)), c.display) << c.glfw3;
     }
 }
 
