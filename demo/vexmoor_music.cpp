@@ -45,6 +45,7 @@ void Vexmoor::loadMusic(const char* filename) {
 }
 
 bool Vexmoor::startMusic() {
+    mChannel = nullptr;  // at a loop restart the old channel must not pass for a new one
     if (mSystem->playSound(FMOD_CHANNEL_FREE, mSound, false, &mChannel) != FMOD_OK ||
         mChannel == nullptr) {
         // No channel to call through: carry on without music rather than crash.
