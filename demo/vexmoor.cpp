@@ -41,9 +41,7 @@ void Vexmoor::run() {
         return;
     }
     mDisplay->open();
-    if (withMusic()) {
-        mSystem->playSound(FMOD_CHANNEL_FREE, mSound, false, &mChannel);
-        mChannel->setMute(mMute);
+    if (withMusic() && startMusic()) {
         unsigned int length = 0;
         mSound->getLength(&length, FMOD_TIMEUNIT_MS);
         mLength = static_cast<float>(length) / 1000.0f;
@@ -82,8 +80,7 @@ void Vexmoor::onFrame() {
                 std::exit(0);
             }
             // Only the music starts over: the clock runs on past its end.
-            mSystem->playSound(FMOD_CHANNEL_FREE, mSound, false, &mChannel);
-            mChannel->setMute(mMute);
+            startMusic();
         }
     } else if (mTime > mLength) {
         if (!mLoop) {

@@ -72,8 +72,9 @@ public:
     void addEffect(const std::string& name, Effect* effect);
 
     // Without a `display` element returns at once; otherwise opens the window,
-    // starts the music, seeks to the start mark and runs the frame loop until
-    // the window closes. Throws the display's norvane::Exception; anything an
+    // starts the music (music that cannot play is released: the run goes on
+    // without it), seeks to the start mark and runs the frame loop until the
+    // window closes. Throws the display's norvane::Exception; anything an
     // effect throws passes through.
     void run();
 
@@ -130,6 +131,11 @@ protected:
     std::string mScriptFilename;
     am::AssetManager mAssetManager;  // the directory "./": settings and script
     script::Script mScript;
+
+private:
+    // Plays the music from its beginning on a free channel with the mute
+    // state applied; when it cannot play, releases the music and returns false.
+    bool startMusic();
 };
 
 }  // namespace vexmoor

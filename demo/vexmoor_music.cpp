@@ -1,4 +1,4 @@
-// The music: opening and releasing it through the FMOD-style layer.
+// The music: opening, starting and releasing it through the FMOD-style layer.
 #include "vexmoor.h"
 
 #include <norvane/exception.h>  // norvane::Exception for the version check
@@ -42,6 +42,18 @@ void Vexmoor::loadMusic(const char* filename) {
         return;
     }
     mMusicLoaded = true;
+}
+
+bool Vexmoor::startMusic() {
+    mChannel = nullptr;  // at a loop restart the old channel must not pass for a new one
+    if (mSystem->playSound(FMOD_CHANNEL_FREE, mSound, false, &mChannel) != FMOD_OK ||
+        mChannel == nullptr) {
+        // No channel to call through: carry on without music rather than crash.
+        releaseMusic();
+        return false;
+    }
+    mChannel->setMute(mMute);
+    return true;
 }
 
 void Vexmoor::releaseMusic() {

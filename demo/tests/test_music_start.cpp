@@ -1,0 +1,86 @@
+// Music that cannot play: the layer refuses playSound (here for a released
+// sound) at the start and at a loop restart; the run goes on without music,
+// its clock from the display's timer.
+#include "demo_fixture.h"
+#include "vexmoor.h"
+#include "../../tests/display/display_fixture.h"  // keepGLDriverLoaded
+
+#include <norvane/dis_display.h>  // DisplayGL::getTime, requestClose
+
+#include <fmod_layer.h>  // FMOD::Sound::release, taking the music away
+
+namespace {
+
+// The application that takes its sound away before the run or in its first
+// frame, then closes its window after a few frames.
+class Probe : public norvane::vexmoor::Vexmoor {
+public:
+    using Vexmoor::mLength;
+    using Vexmoor::mLoop;
+    using Vexmoor::withMusic;
+
+    // Releases the sound and forgets it: the layer's playSound then fails.
+    void dropSound() {
+        mSound->release();
+        mSound = nullptr;
+    }
+
+    void onFrame() override {
+        ++mFrames;
+        if (mFrames == 1) {
+            displaytest::keepGLDriverLoaded();  // its leftovers stay reachable for LSan
+            if (mDropInFirstFrame) {
+                EXPECT_TRUE(withMusic());
+                if (withMusic()) {
+                    dropSound();  // the music is over: the loop restarts it
+                }
+            }
+        }
+        Vexmoor::onFrame();
+        mMusicTimeIsClock = mMusicTime == mTime;
+        mTimeUpTo = static_cast<float>(mDisplay->getTime());
+        mTimeRead = mTime;
+        if (mFrames == 3) {
+            mDisplay->requestClose();
+        }
+    }
+
+    bool mDropInFirstFrame = false;
+    int mFrames = 0;
+    bool mMusicTimeIsClock = false;
+    float mTimeRead = -1.0f;
+    float mTimeUpTo = -1.0f;
+};
+
+using MusicStart = vexmoor_test::InTempDir;
+
+TEST_F(MusicStart, MusicThatCannotPlayLeavesTheRunWithoutMusic) {
+    mDir.write("tone.wav", vexmoor_test::toneWav(0.5));
+    mDir.write("setup.xml", "<demo><display width=\"160\" height=\"120\"/>"
+                            "<music filename=\"tone.wav\"/></demo>");
+    const struct {
+        const char* name;
+        bool atLoopRestart;
+        float length;  // 300 s without music from the start, else the tone's
+    } cases[] = {{"at the start", false, 300.0f}, {"at a loop restart", true, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe probe;  // one at a time: only one display may exist
+        probe.loadSetup();
+        ASSERT_TRUE(probe.withMusic());
+        probe.mLoop = c.atLoopRestart;
+        probe.mDropInFirstFrame = c.atLoopRestart;
+        if (!c.atLoopRestart) {
+            probe.dropSound();
+        }
+        probe.run();  // returns when the window closes, having not crashed
+        EXPECT_EQ(probe.mFrames, 3);
+        EXPECT_FALSE(probe.withMusic());
+        EXPECT_EQ(probe.mLength, c.length);
+        EXPECT_TRUE(probe.mMusicTimeIsClock);
+        EXPECT_GE(probe.mTimeRead, 0.0f);
+        EXPECT_LE(probe.mTimeRead, probe.mTimeUpTo);
+    }
+}
+
+}  // namespace
