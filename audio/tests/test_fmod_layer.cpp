@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"  // testfiles::pcm16Wav, the fixtures' bytes
+
 #include <unistd.h>  // getpid, unique file names for tests running side by side
 
 #include <algorithm>   // std::all_of, std::min
@@ -33,34 +35,17 @@ std::int16_t sampleAt(std::size_t frame, int channel) {
     return static_cast<std::int16_t>(channel == 0 ? value : -value);
 }
 
-void put(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-    }
-}
-
 // A 44.1 kHz 16-bit stereo WAV file of sampleAt.
 void writeWav(const std::string& path, unsigned int milliseconds) {
     const std::uint32_t frames = kRate * milliseconds / 1000;
-    const std::uint32_t dataBytes = frames * 4;
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put(out, 36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    put(out, 16, 4);
-    put(out, 1, 2);  // PCM
-    put(out, 2, 2);
-    put(out, kRate, 4);
-    put(out, kRate * 4, 4);
-    put(out, 4, 2);
-    put(out, 16, 2);
-    out.write("data", 4);
-    put(out, dataBytes, 4);
+    std::vector<std::int16_t> samples;
+    samples.reserve(frames * 2);
     for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < 2; ++channel) {
-            put(out, static_cast<std::uint16_t>(sampleAt(frame, channel)), 2);
-        }
+        samples.push_back(sampleAt(frame, 0));
+        samples.push_back(sampleAt(frame, 1));
     }
+    std::ofstream out(path, std::ios::binary);
+    out << testfiles::pcm16Wav(kRate, 2, samples);
     ASSERT_TRUE(out.good()) << path;
 }
 

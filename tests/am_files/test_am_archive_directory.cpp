@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"  // testfiles::TempDir, the archive's base directory
+
 #include <csignal>     // SIGXFSZ, ignored so an over-limit write fails instead
-#include <cstdlib>     // mkdtemp
 #include <cstring>     // memcpy into record buffers
 #include <filesystem>  // temporary directory tree, listings and checks
 #include <fstream>     // plain file fixtures
@@ -36,12 +37,7 @@ std::string contents(const TSmartPtr<FileStructure>& file) {
 
 class DirectoryArchive : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "am_dir_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-    }
-    void TearDown() override { fs::remove_all(mRoot); }
+    testfiles::TempDir mDir{"am_dir"};
 
     void put(const std::string& name, const std::string& bytes) const {
         fs::create_directories((fs::path(mRoot) / name).parent_path());
@@ -60,7 +56,7 @@ protected:
         return names;
     }
 
-    std::string mRoot;  // no trailing slash
+    const std::string mRoot = mDir.path().string();  // no trailing slash
 };
 
 }  // namespace

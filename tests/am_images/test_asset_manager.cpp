@@ -7,12 +7,11 @@
 
 #include <gtest/gtest.h>  // GoogleTest
 
-#include <cstdlib>     // mkdtemp
+#include "test_files.h"  // testfiles::TempDir and WorkingDir
+
 #include <filesystem>  // directory trees for archives
 #include <fstream>     // writing test files
 #include <string>      // std::string
-
-#include <unistd.h>  // mkdtemp on POSIX
 
 using namespace norvane::am;
 namespace fs = std::filesystem;
@@ -32,20 +31,15 @@ std::string textOf(const TSmartPtr<FileStructure>& file) {
 // directory, so that relative archive paths land inside it.
 class AssetManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/am_images.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        fs::create_directories(mRoot / "work");
-        mOld = fs::current_path();
-        fs::current_path(mRoot / "work");
+    testfiles::TempDir mDir{"am_images"};
+    const fs::path mRoot = mDir.path();
+
+private:
+    static fs::path made(const fs::path& dir) {
+        fs::create_directories(dir);
+        return dir;
     }
-    void TearDown() override {
-        fs::current_path(mOld);
-        fs::remove_all(mRoot);
-    }
-    fs::path mRoot;
-    fs::path mOld;
+    testfiles::WorkingDir mCwd{made(mRoot / "work")};
 };
 
 }  // namespace

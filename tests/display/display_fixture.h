@@ -8,15 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"  // testfiles::TempDir and WorkingDir
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>   // dlopen: keeping the GL driver loaded
-#include <link.h>    // dl_iterate_phdr: finding the GL driver
-#include <unistd.h>  // chdir, mkdtemp's companions
+#include <dlfcn.h>  // dlopen: keeping the GL driver loaded
+#include <link.h>   // dl_iterate_phdr: finding the GL driver
 
 namespace displaytest {
 
@@ -28,31 +29,11 @@ using norvane::display::WindowMode;
 // Runs the test inside a fresh temporary directory.
 class TempWorkDir {
 public:
-    TempWorkDir() {
-        char pattern[] = "/tmp/norvane-display-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (dir == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-            return;
-        }
-        mDir = dir;
-        char old[4096];
-        mOld = getcwd(old, sizeof(old)) != nullptr ? old : "/";
-        EXPECT_EQ(chdir(mDir.c_str()), 0);
-    }
-    ~TempWorkDir() {
-        if (chdir(mOld.c_str()) != 0) {
-            ADD_FAILURE() << "cannot return to " << mOld;
-        }
-        if (!mDir.empty()) {
-            std::system(("rm -rf '" + mDir + "'").c_str());
-        }
-    }
-    const std::string& path() const { return mDir; }
+    std::string path() const { return mDir.path().string(); }
 
 private:
-    std::string mDir;
-    std::string mOld;
+    testfiles::TempDir mDir{"norvane-display"};
+    testfiles::WorkingDir mCwd{mDir.path()};
 };
 
 // One call a listener received.
