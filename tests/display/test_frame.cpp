@@ -347,13 +347,14 @@ TEST_F(Frame, FrameLimiterHoldsTheRateDownAndIgnoresZeroFps) {
     display.setFrameLimit(2, 0.0f);  // would spin for ever without the guard
     EXPECT_TRUE(display.update());
     display.setFrameLimit(2, 20.0f);
-    ASSERT_TRUE(display.update());  // first limited frame: its target is long past
+    // The first limited frame (its target is long past) ends no earlier than `start`; each of
+    // the next three ends at least 1/20 s after the one before. Whatever else a frame spends
+    // (the swap, a loaded machine) only adds to the time, so this bound holds on any machine.
     const double start = display.getTime();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(display.update());
     }
-    // Three frames of at least 1/20 s each; the limiter never ends early.
-    EXPECT_GE(display.getTime() - start, 3 / 20.0 - 0.002);
+    EXPECT_GE(display.getTime() - start, 3 / 20.0 - 1e-4);  // less single-precision rounding
 }
 
 TEST_F(Frame, OpenAgainResizesAndReportsAgain) {
