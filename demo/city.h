@@ -42,7 +42,7 @@ public:
 
 private:
     int mMode = 0;
-    Common* mCommon;  // stored, never used
+    [[maybe_unused]] Common* mCommon;  // stored, never used
     norvane::mathbase::Vector3 mGrid[kSide * kSide];
     float mHeight = 0.0f;  // until the spline "height" sets it
     float mColor = 0.0f;   // until the spline "color" sets it

@@ -53,8 +53,10 @@ public:
                      const norvane::mathbase::Vector3& position,
                      const norvane::mathbase::Vector3& attractor);
 
+    // Particle i, 0 to 999; writable so that a simulation can be set up.
     const Particle& particle(int i) const { return mParticles[i]; }
     Particle& particle(int i) { return mParticles[i]; }
+    // Attractor k, 0 or 1, as the last update placed it.
     const Attractor& attractor(int k) const { return mAttractors[k]; }
 
 private:
@@ -63,9 +65,9 @@ private:
     float mAlpha = 0.0f;  // until the spline "alpha" sets it
     Particle mParticles[kParticles];
     Attractor mAttractors[2];
-    Common* mCommon;      // stored, never used
-    float mSpeed = 0.0f;  // until the spline "speed" sets it
-    float mLaser = 0.0f;  // until the spline "laser" sets it
+    [[maybe_unused]] Common* mCommon;  // stored, never used
+    float mSpeed = 0.0f;               // until the spline "speed" sets it
+    float mLaser = 0.0f;               // until the spline "laser" sets it
 };
 
 #endif

@@ -1,17 +1,17 @@
 // City: its grid from the random sequence, its camera modes, its splines, and
 // what it draws in a real GL context (read back through feedback and pixels).
-#include "city.h"
-#include "clear.h"
-#include "effect_frame.h"
+#include "city.h"          // City, tested
+#include "clear.h"         // Clear, the background the towers stand on
+#include "effect_frame.h"  // EffectWindow, feedback segments, peekRand
 
 #include <norvane/mb_matrix.h>  // the expected camera
 
-#include <GL/gl.h>
+#include <GL/gl.h>  // reading pixels and state back
 
-#include <array>
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include <array>    // a segment's two ends
+#include <cstdlib>  // rand, abs
+#include <string>   // trace messages
+#include <vector>   // segments and pictures
 
 namespace {
 

@@ -1,15 +1,16 @@
 // Particles: start positions from the random sequence, the attractors, the
 // pull of one attractor (its edge cases included), and one simulation step
 // and twenty bolts per frame in a real GL context, read back through feedback.
-#include "effect_frame.h"
-#include "particles.h"
+#include "effect_frame.h"  // EffectWindow, feedback segments, peekRand
+#include "particles.h"     // Particles, tested
 
 #include <norvane/mb_matrix.h>  // the expected camera
 
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <vector>
+#include <cmath>    // isfinite, sin, cos, fabs
+#include <cstdlib>  // rand
+#include <memory>   // unique_ptr: the effect off the stack
+#include <string>   // trace messages
+#include <vector>   // draws, segments and saved particles
 
 namespace {
 
