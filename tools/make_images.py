@@ -93,7 +93,8 @@ def make_font(path):
             sys.exit("make_images: glyph %d rendered empty" % g)
         if ink[-1] - ink[0] + 2 > CELL:
             sys.exit("make_images: glyph %d is %d pixels wide" % (g, ink[-1] - ink[0] + 1))
-        # Left-aligned at column 1: the font's advance is the rightmost ink + 2.
+        # Left-aligned at column 1: the font's advance is the rightmost ink + 2,
+        # and ink in column 0 alone would count as an empty cell (12 pixels).
         shift = ink[0] - 1
         cx, cy = (g % 16) * CELL, (g // 16) * CELL
         for y in range(CELL):
