@@ -17,6 +17,7 @@
 
 using namespace displaytest;
 using norvane::am::Image;
+using norvane::display::Resource;
 using norvane::display::Texture;
 using testfiles::Bgra;
 using testfiles::makeImage;
@@ -347,7 +348,7 @@ TEST_F(TextureGL, LoadsByNameThroughTheDisplaysAssetManager) {
 
 // ---- resources ---------------------------------------------------------------
 
-// Resource's constructor is protected in spirit: reach it through a texture.
+// A directory archive with a text file and a file that is no PNG.
 class ResourceLoads : public testing::Test {
 protected:
     ResourceLoads() {
@@ -364,8 +365,8 @@ protected:
 };
 
 TEST_F(ResourceLoads, NeedADisplayWithAnAssetManager) {
-    Texture alone(nullptr);
-    Texture onDisplay(&mDisplay);
+    Resource alone(nullptr);
+    Resource onDisplay(&mDisplay);
     EXPECT_FALSE(alone.canLoadFiles());
     EXPECT_FALSE(onDisplay.canLoadFiles());
     EXPECT_EQ(thrownBy([&] { onDisplay.loadFile("notes.txt"); }),
@@ -381,7 +382,7 @@ TEST_F(ResourceLoads, NeedADisplayWithAnAssetManager) {
 
 TEST_F(ResourceLoads, FilesAndImagesWithTheAssetManagersMessageInside) {
     mDisplay.mAssetManager = &mAssets;
-    Texture resource(&mDisplay);
+    Resource resource(&mDisplay);
     const auto notes = resource.loadFile("notes.txt");
     ASSERT_TRUE(notes);
     EXPECT_EQ(std::string(notes->mData, notes->mSize), "abc");
