@@ -119,6 +119,16 @@ protected:
     DisplayGL mDisplay{smallWindow()};
 };
 
+// The vector area of a flat polygon: its normal (by the winding of its
+// corners) times its area. Corners in a crossing order (a bow tie) give less.
+Vector3 area(const std::vector<Vector3>& corners) {
+    Vector3 sum;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        sum = sum + cross(corners[k], corners[(k + 1) % corners.size()]);
+    }
+    return Vector3{0.5f * sum.x, 0.5f * sum.y, 0.5f * sum.z};
+}
+
 bool contains(const std::vector<Vector3>& set, const Vector3& v) {
     return std::any_of(set.begin(), set.end(), [&](const Vector3& s) { return near(s, v); });
 }
@@ -139,23 +149,27 @@ void expectLoops(const Feedback& got, const std::vector<std::vector<Vector3>>& l
 }
 
 // Checks filled polygons, in order: a polygon of n corners arrives as n - 2
-// triangles over exactly its corners (how a driver splits it is its own).
+// triangles over exactly its corners that cover its area with its winding
+// (how a driver splits it is its own).
 void expectPolygons(const Feedback& got, const std::vector<std::vector<Vector3>>& polygons) {
     EXPECT_TRUE(got.segments.empty());
     std::size_t at = 0;
     for (std::size_t p = 0; p < polygons.size(); ++p) {
         const std::vector<Vector3>& corners = polygons[p];
         std::vector<Vector3> used;
+        Vector3 covered;
         for (std::size_t k = 2; k < corners.size(); ++k, ++at) {
             ASSERT_LT(at, got.triangles.size()) << "too few triangles";
             for (const Vector3& v : got.triangles[at]) {
                 EXPECT_TRUE(contains(corners, v)) << "polygon " << p << " has a stray corner";
                 used.push_back(v);
             }
+            covered = covered + area(got.triangles[at]);
         }
         for (const Vector3& c : corners) {
             EXPECT_TRUE(contains(used, c)) << "polygon " << p << " misses a corner";
         }
+        EXPECT_PRED2(near, covered, area(corners)) << "polygon " << p << " area or winding";
     }
     EXPECT_EQ(got.triangles.size(), at);
 }
@@ -277,16 +291,14 @@ TEST_F(Draw, FilledRingIsAStripOf33Pairs) {
 
 TEST_F(Draw, BoxIsSixQuadsTopFirst) {
     const Feedback got = capture([&] { mDisplay.drawBox(Vector3{0, 0, 0}, Vector3{1, 2, 3}); });
-    std::vector<std::vector<Vector3>> faces;
-    for (const float y : {2.0f, -2.0f}) {  // top, bottom
-        faces.push_back({{1, y, -3}, {-1, y, -3}, {-1, y, 3}, {1, y, 3}});
-    }
-    for (const float z : {3.0f, -3.0f}) {  // front, back
-        faces.push_back({{1, 2, z}, {-1, 2, z}, {-1, -2, z}, {1, -2, z}});
-    }
-    for (const float x : {-1.0f, 1.0f}) {  // left, right
-        faces.push_back({{x, 2, 3}, {x, 2, -3}, {x, -2, -3}, {x, -2, 3}});
-    }
+    const std::vector<std::vector<Vector3>> faces = {
+        {{1, 2, -3}, {-1, 2, -3}, {-1, 2, 3}, {1, 2, 3}},      // top
+        {{1, -2, 3}, {-1, -2, 3}, {-1, -2, -3}, {1, -2, -3}},  // bottom
+        {{1, 2, 3}, {-1, 2, 3}, {-1, -2, 3}, {1, -2, 3}},      // front
+        {{1, -2, -3}, {-1, -2, -3}, {-1, 2, -3}, {1, 2, -3}},  // back
+        {{-1, 2, 3}, {-1, 2, -3}, {-1, -2, -3}, {-1, -2, 3}},  // left
+        {{1, 2, -3}, {1, 2, 3}, {1, -2, 3}, {1, -2, -3}},      // right
+    };
     expectPolygons(got, faces);
     EXPECT_EQ(got.triangles.size(), 24u / 4u * 2u);  // 24 vertices
 }
