@@ -219,7 +219,7 @@ void DisplayGL::setFrameLimit(int mode, float fps) {
 // Only the size is taken from GLFW; the colour bits it reports are dropped.
 void DisplayGL::getVideoModes(std::vector<WindowMode>& modes) const {
     constexpr int kMaxModes = 1024;
-    std::vector<glfw2::VideoMode> list(kMaxModes);  // too big for the stack
+    std::vector<glfw2::VideoMode> list(kMaxModes);  // 20 KiB: kept off the stack
     const int count = glfw2::getVideoModes(list.data(), kMaxModes);
     modes.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
