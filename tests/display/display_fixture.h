@@ -54,14 +54,18 @@ public:
 
     int inputResult = PASS;
     int closeResult = PASS;
+    // False: pointer moves and wheel turns go unrecorded. The X server is shared with
+    // tests running alongside, whose windows and pointer moves can send this window a
+    // pointer event during any poll; tests of the frame order switch them off.
+    bool recordPointer = true;
     std::function<void()> frameHook;       // runs inside onFrame
     std::function<void()> frameBeginHook;  // runs inside onFrameBegin
     std::function<void()> frameEndHook;    // runs inside onFrameEnd
 
     int onMouseUp(InputEvent* e) override { return input("mouseUp", e); }
     int onMouseDown(InputEvent* e) override { return input("mouseDown", e); }
-    int onMouseMove(InputEvent* e) override { return input("mouseMove", e); }
-    int onMouseWheel(InputEvent* e) override { return input("mouseWheel", e); }
+    int onMouseMove(InputEvent* e) override { return pointer("mouseMove", e); }
+    int onMouseWheel(InputEvent* e) override { return pointer("mouseWheel", e); }
     int onKeyDown(InputEvent* e) override { return input("keyDown", e); }
     int onKeyUp(InputEvent* e) override { return input("keyUp", e); }
     int onClose() override {
@@ -102,6 +106,9 @@ private:
         return c;
     }
     void record(const char* name) { mLog->push_back(make(name)); }
+    int pointer(const char* name, InputEvent* e) {
+        return recordPointer ? input(name, e) : inputResult;
+    }
     int input(const char* name, InputEvent* e) {
         Call c = make(name);
         c.event = *e;

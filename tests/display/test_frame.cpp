@@ -106,6 +106,7 @@ TEST_F(Frame, ListenersSeeBeginFrameEndInOrderOfAddition) {
     display.addListener(&b);
     EXPECT_TRUE(mLog.empty());
     openQuietly(display);
+    a.recordPointer = b.recordPointer = false;
     ASSERT_TRUE(display.update());
     // Opening reports the size, then (as GLFW 2.x did when the callbacks
     // went in) the pointer and the wheel, last added first.
@@ -124,6 +125,7 @@ TEST_F(Frame, ListenerAddedDuringAWalkIsReachedByIt) {
     RecordingListener late("L", &mLog);
     display.addListener(&a);
     openQuietly(display);
+    a.recordPointer = late.recordPointer = false;
     a.frameBeginHook = [&] {
         display.addListener(&late);  // open: onResize at once
         a.frameBeginHook = nullptr;
@@ -143,6 +145,7 @@ TEST_F(Frame, CloseInsideOnFrameEndsTheLoopAfterTheFrame) {
     display.addListener(&a);
     display.addListener(&b);
     openQuietly(display);
+    a.recordPointer = b.recordPointer = false;
     a.frameHook = [&] { display.close(); };
     mLog.clear();
     EXPECT_FALSE(display.update());
