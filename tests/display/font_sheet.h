@@ -67,31 +67,50 @@ struct FeedbackVertex {
     float s, t;
 };
 
-// The polygons (each its vertices) that `draw` emits, captured in GL's
-// feedback mode: nothing reaches the framebuffer.
-inline std::vector<std::vector<FeedbackVertex>>
-feedbackPolygons(const std::function<void()>& draw) {
-    std::vector<GLfloat> buffer(1 << 20);
+// What a draw emits: polygons (each its vertices) and line segments.
+struct Feedback {
+    std::vector<std::vector<FeedbackVertex>> polygons;
+    std::vector<std::array<FeedbackVertex, 2>> lines;
+};
+
+// Captures what `draw` emits in GL's feedback mode (window coordinates,
+// colours, texture coordinates); nothing reaches the framebuffer.
+inline Feedback feedback(const std::function<void()>& draw) {
+    std::vector<GLfloat> buffer(1 << 22);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
     glRenderMode(GL_FEEDBACK);
     draw();
     const GLint used = glRenderMode(GL_RENDER);
-    std::vector<std::vector<FeedbackVertex>> polygons;
+    EXPECT_GE(used, 0) << "feedback buffer overflow";
+    Feedback out;
+    const auto vertexAt = [&](GLint i) {
+        const GLfloat* f = &buffer[i];
+        return FeedbackVertex{f[0], f[1], f[2], {f[3], f[4], f[5], f[6]}, f[7], f[8]};
+    };
     for (GLint i = 0; i < used;) {
         const GLint token = static_cast<GLint>(buffer[i++]);
-        if (token != GL_POLYGON_TOKEN) {
+        if (token == GL_POLYGON_TOKEN) {
+            const GLint count = static_cast<GLint>(buffer[i++]);
+            std::vector<FeedbackVertex> polygon;
+            for (GLint v = 0; v < count; ++v, i += 11) {
+                polygon.push_back(vertexAt(i));
+            }
+            out.polygons.push_back(polygon);
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            out.lines.push_back({vertexAt(i), vertexAt(i + 11)});
+            i += 22;
+        } else {
             ADD_FAILURE() << "unexpected feedback token " << token;
             break;
         }
-        const GLint count = static_cast<GLint>(buffer[i++]);
-        std::vector<FeedbackVertex> polygon;
-        for (GLint v = 0; v < count; ++v, i += 11) {
-            const GLfloat* f = &buffer[i];
-            polygon.push_back({f[0], f[1], f[2], {f[3], f[4], f[5], f[6]}, f[7], f[8]});
-        }
-        polygons.push_back(polygon);
     }
-    return polygons;
+    return out;
+}
+
+// The polygons that `draw` emits.
+inline std::vector<std::vector<FeedbackVertex>>
+feedbackPolygons(const std::function<void()>& draw) {
+    return feedback(draw).polygons;
 }
 
 }  // namespace fontsheet
