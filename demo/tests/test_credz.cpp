@@ -7,6 +7,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 using vexmoor_test::FontEffectGL;
