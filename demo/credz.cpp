@@ -7,7 +7,7 @@
 
 namespace {
 
-// The names are the credited people's own; lines 1 and 3 indent them.
+// Seven spaces indent the names of lines 1 and 3; 39 hold back "goodbye".
 const char* const kTexts[Credz::kLines] = {
     "music & graphics by:",
     "       ilse marr",
