@@ -9,6 +9,7 @@
 
 #include <algorithm>  // std::fill: the key states
 #include <cstdio>     // printf, fopen: the opening line and debug.gl.log
+#include <vector>     // std::vector: the video-mode buffer
 
 namespace norvane {
 namespace display {
@@ -213,6 +214,21 @@ void DisplayGL::setFrameLimit(int mode, float fps) {
     mFrameLimitMode = mode;
     mTargetFps = fps;
     mLastFrameTime = 0.0f;
+}
+
+// Only the size is taken from GLFW; the colour bits it reports are dropped.
+void DisplayGL::getVideoModes(std::vector<WindowMode>& modes) const {
+    constexpr int kMaxModes = 1024;
+    std::vector<glfw2::VideoMode> list(kMaxModes);  // 20 KiB: kept off the stack
+    const int count = glfw2::getVideoModes(list.data(), kMaxModes);
+    modes.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        WindowMode& mode = modes[static_cast<std::size_t>(i)];
+        mode = WindowMode();
+        mode.title = "";
+        mode.width = list[static_cast<std::size_t>(i)].width;
+        mode.height = list[static_cast<std::size_t>(i)].height;
+    }
 }
 
 }  // namespace display

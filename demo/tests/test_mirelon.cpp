@@ -7,6 +7,7 @@
 #include <unistd.h>  // getpid for unique window titles
 
 #include <cstdlib>
+#include <filesystem>  // the stage's data directory
 
 namespace {
 
@@ -40,6 +41,12 @@ class Stage {
 public:
     explicit Stage(const SetupText& setup) : mTitle(uniqueTitle()) {
         mDir.write("timeline.xml", kTimeline);
+        // The images every run reads at start, whatever the timeline holds.
+        std::filesystem::create_directory(mDir.path() / "data");
+        for (const char* name : {"font.png", "walls.png", "norvane.png"}) {
+            std::filesystem::copy_file(std::filesystem::path(MIRELON_ASSET_DIR) / name,
+                                       mDir.path() / "data" / name);
+        }
         mSetup = std::string("<demo>\n  ") + setup.time + "\n  <display width=\"800\" " +
                  "height=\"600\" title=\"" + mTitle + "\"/>\n  " + setup.music + "\n  " +
                  setup.osd + "\n  <script filename=\"timeline.xml\"/>\n</demo>\n";

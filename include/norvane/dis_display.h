@@ -6,6 +6,7 @@
 #include "norvane/dis_glcheck.h"   // checkGLError, isExtensionSupported: for every GL user
 #include "norvane/dis_listener.h"  // Listener, InputEvent, key codes
 #include "norvane/mb_matrix.h"     // Matrix4f: the view and model matrices
+#include "norvane/mb_vector3.h"    // Vector3: drawBox's centre and half size
 
 #include <cstddef>  // std::size_t: listener indices
 #include <string>   // std::string: the window title
@@ -90,6 +91,37 @@ public:
     void setModelMatrix(const mathbase::Matrix4f& m);
     // mView = m, then loadModelView.
     void setViewMatrix(const mathbase::Matrix4f& m);
+
+    // Immediate-mode drawing with the caller's GL state (colour, matrices,
+    // blending, texturing), in the current model-view space; none of them
+    // reads or changes the display's members. mode 1 draws outlines, mode 0
+    // fills; any other mode draws nothing. The demonstration itself calls
+    // none of these: its effects draw with OpenGL directly. Each needs a
+    // current GL context and throws nothing.
+
+    // glColor4f(r, g, b, a).
+    void setColor(float r, float g, float b, float a);
+    // One GL_LINES segment from (x1, y1) to (x2, y2).
+    void drawLine(float x1, float y1, float x2, float y2);
+    // The rectangle with corners (x1, y1) and (x2, y2).
+    void drawRect(float x1, float y1, float x2, float y2, int mode);
+    // A border of half-width bx (across) and by (up) centred on the outline
+    // of the rectangle (x1, y1)-(x2, y2): two loops in mode 1, eight quads in
+    // mode 0.
+    void drawFrame(float x1, float y1, float x2, float y2, float bx, float by, int mode);
+    // A circle of 32 segments around (cx, cy); nothing when r <= 0.
+    void drawCircle(float cx, float cy, float r, int mode);
+    // The ring between radius r - w and r + w around (cx, cy); in mode 1 a
+    // circle whose radius is not positive is left out.
+    void drawRing(float cx, float cy, float r, float w, int mode);
+    // The axis-aligned box around centre with the given half size, as six
+    // quads (no normals, colours or texture coordinates).
+    void drawBox(const mathbase::Vector3& centre, const mathbase::Vector3& halfSize);
+    // Replaces modes by the primary screen's video modes (at most 1024, in
+    // GLFW's order): title "", GLFW's width and height, the other fields
+    // their defaults. Needs a constructed display, not an open window; empty
+    // when GLFW reports none. Throws std::bad_alloc only.
+    void getVideoModes(std::vector<WindowMode>& modes) const;
 
     // Input as GLFW 2.x reports it (key codes of 2.x, positions in pixels).
     void handleKey(int key, int action);

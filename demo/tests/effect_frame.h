@@ -1,0 +1,171 @@
+// Helpers for the tests of the 3D effects: a window whose frames run a hook,
+// GL feedback of what a drawing call emits, and the values that rand() will
+// return next, read without consuming them.
+#ifndef VEXMOOR_TEST_EFFECT_FRAME_H
+#define VEXMOOR_TEST_EFFECT_FRAME_H
+
+#include <gtest/gtest.h>  // assertions inside the helpers
+
+#include "../../tests/display/display_fixture.h"  // openQuietly, TempWorkDir
+
+#include <norvane/dis_display.h>   // display::DisplayGL, the real window
+#include <norvane/dis_listener.h>  // display::Listener, to run inside a frame
+#include <norvane/mb_matrix.h>     // mathbase::Matrix4f: expected projections
+
+#include <GL/gl.h>  // feedback mode
+
+#include <cstdlib>     // rand
+#include <functional>  // the frame's hook
+#include <vector>      // feedback and draws
+
+#include <sys/wait.h>  // waitpid: the child that reads ahead
+#include <unistd.h>    // fork, pipe
+
+namespace vexmoor_test {
+
+// One line segment as GL feedback reports it (GL_3D_COLOR): window
+// coordinates and the RGBA colour of both ends.
+struct FeedbackVertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+struct Segment {
+    FeedbackVertex from, to;
+};
+
+// A 320 x 240 window whose next frame runs `hook` inside Listener::onFrame
+// (after the display's per-frame reset of state and matrices).
+class EffectWindow : public norvane::display::Listener {
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    EffectWindow() : mDisplay(mode()) {
+        mDisplay.addListener(this);
+        displaytest::openQuietly(mDisplay);
+    }
+    ~EffectWindow() override { mDisplay.close(); }
+
+    norvane::display::DisplayGL& display() { return mDisplay; }
+
+    // Runs one frame with hook inside it.
+    void frame(const std::function<void()>& hook) {
+        mHook = hook;
+        ASSERT_TRUE(mDisplay.update());
+        mHook = nullptr;
+    }
+
+    // The line segments that hook emits, in order, through GL feedback inside
+    // one frame. Points and polygons fail the test.
+    std::vector<Segment> segments(const std::function<void()>& hook) {
+        std::vector<Segment> out;
+        frame([&] {
+            std::vector<GLfloat> buffer(1 << 20);
+            glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+            glRenderMode(GL_FEEDBACK);
+            hook();
+            const GLint n = glRenderMode(GL_RENDER);
+            ASSERT_GE(n, 0) << "feedback buffer overflow";
+            for (GLint i = 0; i < n;) {
+                const GLint token = static_cast<GLint>(buffer[i++]);
+                ASSERT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+                    << "unexpected token " << token;
+                Segment s;
+                s.from = vertex(&buffer[i]);
+                s.to = vertex(&buffer[i + 7]);
+                i += 14;
+                out.push_back(s);
+            }
+        });
+        return out;
+    }
+
+    // The window position of world point p under projection × view (the
+    // model matrix being the identity), as GL feedback reports it.
+    static norvane::mathbase::Vector3 project(const norvane::mathbase::Matrix4f& projection,
+                                              const norvane::mathbase::Matrix4f& view,
+                                              const norvane::mathbase::Vector3& p) {
+        norvane::mathbase::Matrix4f m = projection;
+        m.multiply(view);
+        const norvane::mathbase::Vector3 ndc = m.transformPoint(p);
+        return {(ndc.x + 1.0f) * 0.5f * kWidth, (ndc.y + 1.0f) * 0.5f * kHeight,
+                (ndc.z + 1.0f) * 0.5f};
+    }
+
+    void onFrame() override {
+        if (mHook) {
+            mHook();
+        }
+    }
+
+private:
+    static norvane::display::WindowMode mode() {
+        norvane::display::WindowMode m;
+        m.title = "mirelon effect test";
+        m.width = kWidth;
+        m.height = kHeight;
+        return m;
+    }
+    static FeedbackVertex vertex(const GLfloat* v) {
+        return {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+    }
+
+    displaytest::TempWorkDir mCwd;  // debug.gl.log goes there
+    norvane::display::DisplayGL mDisplay;
+    std::function<void()> mHook;
+};
+
+// The next n values of rand(), as this process would draw them, drawn in a
+// forked child so that this process still draws them itself afterwards.
+inline std::vector<int> peekRand(int n) {
+    std::vector<int> values(static_cast<std::size_t>(n));
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe";
+        return values;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        for (int& v : values) {
+            v = std::rand();
+        }
+        const char* p = reinterpret_cast<const char*>(values.data());
+        std::size_t left = values.size() * sizeof(int);
+        while (left > 0) {
+            const ssize_t w = write(fds[1], p, left);
+            if (w <= 0) {
+                _exit(1);
+            }
+            p += w;
+            left -= static_cast<std::size_t>(w);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    char* p = reinterpret_cast<char*>(values.data());
+    std::size_t left = values.size() * sizeof(int);
+    while (left > 0) {
+        const ssize_t r = read(fds[0], p, left);
+        if (r <= 0) {
+            break;
+        }
+        p += r;
+        left -= static_cast<std::size_t>(r);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(left, 0u) << "the child did not send every value";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return values;
+}
+
+// randomFloat of a value of rand(), as the effects compute it.
+inline float unitOf(int r) {
+    return static_cast<float>(r) * (1.0f / 2147483648.0f);
+}
+
+}  // namespace vexmoor_test
+
+#endif
