@@ -39,6 +39,9 @@ void SDLCALL musicFinished() {
 }
 
 bool openDevice() {
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events
+    // that nobody reads: Ctrl+C and kill must still end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "test_files.h"  // testfiles::pcm16Wav, the fixtures' bytes
 
+#include <signal.h>  // sigaction: what SIGINT and SIGTERM do
 #include <unistd.h>  // getpid, unique file names for tests running side by side
 
 #include <algorithm>   // std::all_of, std::min
@@ -220,6 +221,16 @@ TEST_P(MusicFormats, EndsAndReplaysFromTheStart) {
     EXPECT_TRUE(isPlaying(channel));
     EXPECT_LT(positionOf(channel), kMusicMs - 300);
     EXPECT_TRUE(waitUntilPosition(channel, 300));
+}
+
+// Ctrl+C and kill still end a program that plays music: the output leaves the
+// signals' actions as they were.
+TEST_F(Music, LeavesInterruptAndTerminateToTheProgram) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+    }
 }
 
 TEST_F(Music, SeekingPastTheEndEndsTheMusic) {
