@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>  // the stage's data directory
+#include <fstream>     // the shipped timeline
+#include <iterator>    // std::istreambuf_iterator
 
 namespace {
 
@@ -39,8 +41,9 @@ std::string uniqueTitle() {
 // so that a rewrite shows.
 class Stage {
 public:
-    explicit Stage(const SetupText& setup) : mTitle(uniqueTitle()) {
-        mDir.write("timeline.xml", kTimeline);
+    explicit Stage(const SetupText& setup, const std::string& timeline = kTimeline)
+        : mTitle(uniqueTitle()) {
+        mDir.write("timeline.xml", timeline);
         // The images every run reads at start, whatever the timeline holds.
         std::filesystem::create_directory(mDir.path() / "data");
         for (const char* name : {"font.png", "walls.png", "norvane.png"}) {
@@ -231,6 +234,35 @@ TEST(Mirelon, WithLoopingOnKeepsRunningFromTheStart) {
     ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
     EXPECT_EQ(mirelon.exitStatus(), 0);
     EXPECT_NE(stage.dir().read("setup.local.xml"), stage.setup());  // an orderly end
+}
+
+// The shipped timeline, started where the entries that load the font run: the
+// generated images decode, every effect draws, no GL error is reported, and
+// Escape still ends the program in order.
+TEST(Mirelon, PlaysTheShippedTimeline) {
+    std::ifstream file(MIRELON_CONTENT_DIR "/timeline.xml", std::ios::binary);
+    const std::string timeline{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(timeline.empty());
+    for (const char* start : {"100", "131"}) {  // grow and particles; credz and city
+        SCOPED_TRACE(start);
+        const std::string time = std::string("<time start=\"") + start + "\" loop=\"off\"/>";
+        SetupText setup;
+        setup.time = time.c_str();
+        Stage stage(setup, timeline);
+        MirelonProcess mirelon(stage.dir().path(), stage.title());
+        ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+        // The overlay shades the top edge into black over everything else.
+        Picture picture;
+        ASSERT_TRUE(waitForPicture(mirelon, picture, [](const Picture& p) {
+            const auto edge = p.at(p.width / 2, 0);
+            return edge[0] < 40 && edge[1] < 40 && edge[2] < 40;
+        })) << stage.dir().read("mirelon.log");
+        mirelon.keys("Escape");
+        ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+        EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
+        EXPECT_EQ(stage.dir().read("mirelon.log").find("GL-error"), std::string::npos)
+            << stage.dir().read("mirelon.log");
+    }
 }
 
 }  // namespace
