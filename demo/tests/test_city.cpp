@@ -129,6 +129,46 @@ TEST(CityFrame, DrawsTheGridUnrotatedAtTimeZeroInTheSplinesColours) {
     EXPECT_EQ(blend, GL_TRUE) << "City leaves blending on";
 }
 
+// Each camera mode's eye and target at local time 2, with the "height"
+// spline's target height; the projection is the shared 3D one.
+TEST(CityFrame, EachCameraModeLooksFromItsEyeAtItsTarget) {
+    struct Case {
+        Vector3 eye, target;
+    };
+    const float t = 2.0f;
+    const float h = 3.0f;
+    const Case cases[] = {
+        {{0.0f, 80.0f, 10.0f}, {0.0f, h, 0.0f}},
+        {{t + 80.0f, 0.0f, 20.0f * t}, {0.0f, h, 0.0f}},
+        {{0.0f, 30.0f * t, 80.0f}, {0.0f, h, t}},
+        {{t + 80.0f, 4.0f * t, 4.0f * t}, {0.0f, h, 0.0f}},
+        {{-10.0f * t - 80.0f, 0.0f, 0.0f}, {0.0f, h, 0.0f}},
+    };
+    Common common;
+    City city(&common);
+    EffectWindow window;
+    city.mDisplay = &window.display();
+    city.spline(0.0f, "height", h);
+    Matrix4f projection;
+    projection.setPerspective(0.7853982f, 1.0f, 0.1f, 1000.0f);
+    for (int mode = 0; mode < 5; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        ASSERT_EQ(city.mode(), mode);
+        GLfloat loaded[16] = {};
+        window.frame([&] {
+            city.update(t, 0.1f, 0.0f);
+            glGetFloatv(GL_PROJECTION_MATRIX, loaded);
+        });
+        Matrix4f view;
+        view.setLookAt(cases[mode].eye, cases[mode].target, 0.0f, {0.0f, 1.0f, 0.0f});
+        for (int e = 0; e < 16; ++e) {
+            EXPECT_EQ(window.display().mView.m[e], view.m[e]) << "view element " << e;
+            EXPECT_EQ(loaded[e], projection.m[e]) << "projection element " << e;
+        }
+        city.trigger(t, "next", "");
+    }
+}
+
 // Every frame's picture, as 8-bit RGB rows.
 std::vector<unsigned char> readPicture() {
     std::vector<unsigned char> pixels(EffectWindow::kWidth * EffectWindow::kHeight * 3);

@@ -219,6 +219,30 @@ TEST_F(GrowGL, NamesShowHalfAtAnEighthAndAllFromAQuarter) {
     }
 }
 
+// After the names, the model matrix is the identity again (GL holds the
+// view alone), the depth test is off and the line width 2.0.
+TEST_F(GrowGL, LeavesModelIdentityDepthTestOffAndLineWidthTwo) {
+    splines(150.0f, 20.0f, 30.0f, 1.0f);
+    GLboolean depth = GL_TRUE;
+    GLfloat width = 0.0f;
+    GLfloat modelView[16] = {};
+    inFrame([&] {
+        glEnable(GL_DEPTH_TEST);
+        mGrow.update(0.0f, 0.0f, 0.5f);
+        depth = glIsEnabled(GL_DEPTH_TEST);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    });
+    EXPECT_EQ(depth, GL_FALSE);
+    EXPECT_EQ(width, 2.0f);
+    norvane::mathbase::Matrix4f identity;
+    identity.setIdentity();
+    for (int e = 0; e < 16; ++e) {
+        EXPECT_EQ(mDisplay->mModel.m[e], identity.m[e]) << e;
+        EXPECT_FLOAT_EQ(modelView[e], mDisplay->mView.m[e]) << e;
+    }
+}
+
 TEST_F(GrowGL, TheSameProgressGivesTheSamePicture) {
     splines(150.0f, 20.0f, 30.0f, 1.0f);
     const auto picture = [&](float p) {

@@ -159,10 +159,19 @@ TEST(ParticlesFrame, StepsOncePerUpdateAndDrawsTwentyBolts) {
         EXPECT_EQ(s.from.x, s.to.x);
         EXPECT_EQ(s.from.y, s.to.y);
     }
+    // At rest, each felt attractor 0 and then attractor 1 from where it
+    // stood, and then lost 1 % of the velocity.
+    const Vector3 a0 = Particles::attractorPosition(0, 1.0f, 0.0f);
+    const Vector3 a1 = Particles::attractorPosition(1, 1.0f, 0.0f);
     for (int i = 0; i < Particles::kParticles; ++i) {
         const Particles::Particle& p = particles->particle(i);
-        expectVector(p.position, start[static_cast<std::size_t>(i)].position);
+        const Vector3& at = start[static_cast<std::size_t>(i)].position;
+        expectVector(p.position, at);
         EXPECT_TRUE(p.velocity.x != 0.0f || p.velocity.y != 0.0f || p.velocity.z != 0.0f);
+        Vector3 pulled;
+        Particles::pull(pulled, at, a0);
+        Particles::pull(pulled, at, a1);
+        expectVector(p.velocity, pulled * 0.99f);
     }
 
     Matrix4f projection, view;
@@ -186,6 +195,22 @@ TEST(ParticlesFrame, StepsOncePerUpdateAndDrawsTwentyBolts) {
         for (int k = 0; k < 9; ++k) {
             EXPECT_EQ(s[k].to.x, s[k + 1].from.x);  // one strip
             EXPECT_EQ(s[k].to.y, s[k + 1].from.y);
+        }
+        // Points 1 to 8 moved by u - 0.5 on x, y and z in turn; point 9 not.
+        const Vector3 step = (a1 - a0) * 0.1f;
+        Vector3 along = a0;
+        for (int k = 0; k < 10; ++k) {
+            Vector3 v = along;
+            if (k >= 1 && k <= 8) {
+                const std::size_t first = static_cast<std::size_t>(b * 25 + 1 + (k - 1) * 3);
+                v.x += vexmoor_test::unitOf(draws[first]) - 0.5f;
+                v.y += vexmoor_test::unitOf(draws[first + 1]) - 0.5f;
+                v.z += vexmoor_test::unitOf(draws[first + 2]) - 0.5f;
+            }
+            const Vector3 at = EffectWindow::project(projection, view, v);
+            EXPECT_NEAR(s[k].from.x, at.x, 0.01f) << "point " << k;
+            EXPECT_NEAR(s[k].from.y, at.y, 0.01f) << "point " << k;
+            along = along + step;
         }
         const float* c = colours[draws[static_cast<std::size_t>(b * 25)] % 5];
         EXPECT_NEAR(s[0].from.r, c[0], 1e-3f);
