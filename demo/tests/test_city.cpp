@@ -9,6 +9,7 @@
 #include <GL/gl.h>  // reading pixels and state back
 
 #include <array>    // a segment's two ends
+#include <cmath>    // cos, sin: GL's rotations
 #include <cstdlib>  // rand, abs
 #include <string>   // trace messages
 #include <vector>   // segments and pictures
@@ -127,6 +128,52 @@ TEST(CityFrame, DrawsTheGridUnrotatedAtTimeZeroInTheSplinesColours) {
         blend = glIsEnabled(GL_BLEND);
     });
     EXPECT_EQ(blend, GL_TRUE) << "City leaves blending on";
+}
+
+// GL's rotation by `degrees` about the x axis (axis 0) or the y axis (axis 1).
+Matrix4f rotation(int axis, float degrees) {
+    const double r = degrees * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(r));
+    const float s = static_cast<float>(std::sin(r));
+    Matrix4f m;
+    m.setIdentity();
+    const int a = axis == 0 ? 1 : 2;  // the plane turned: y-z about x, z-x about y
+    const int b = axis == 0 ? 2 : 0;
+    m.m[a * 4 + a] = c;
+    m.m[a * 4 + b] = s;
+    m.m[b * 4 + a] = -s;
+    m.m[b * 4 + b] = c;
+    return m;
+}
+
+// Later in the entry, every cell turns itself and all the cells after it
+// (nothing is undone within the frame) by a = t x (i AND j) / 100: a x 0.2
+// degrees about x, then a x 0.02 about y. The frame ends with GL holding the
+// camera's view times all 2500 cells' turns.
+TEST(CityFrame, EachCellTwistsItselfAndEveryCellAfterIt) {
+    Common common;
+    City city(&common);
+    EffectWindow window;
+    city.mDisplay = &window.display();
+    const float t = 3.0f;
+    GLfloat modelView[16] = {};
+    window.frame([&] {
+        city.update(t, 0.1f, 0.0f);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    });
+
+    Matrix4f twisted;
+    twisted.setLookAt({0.0f, 80.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 1.0f, 0.0f});
+    for (int i = 0; i < 50; ++i) {
+        for (int j = 0; j < 50; ++j) {
+            const float a = t * (static_cast<float>(i & j) / 100.0f);
+            twisted.multiply(rotation(0, a * 0.2f));
+            twisted.multiply(rotation(1, a * 0.02f));
+        }
+    }
+    for (int e = 0; e < 16; ++e) {
+        EXPECT_NEAR(modelView[e], twisted.m[e], 1e-4f) << "element " << e;
+    }
 }
 
 // Each camera mode's eye and target at local time 2, with the "height"
