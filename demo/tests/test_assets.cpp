@@ -73,6 +73,24 @@ TEST(Assets, FontSheetFollowsTheInkRule) {
     }
 }
 
+// The logo is drawn as one quad: anything it paints at its border (the
+// letters, their outline, their shadow) would end in a hard cut there.
+TEST(Assets, LogoIsClearAtItsBorder) {
+    norvane::am::AssetManager assets;
+    assets.addArchive(kAssets);
+    norvane::am::Image image = assets.loadImage("norvane.png");
+    const Sheet logo{image->getData(), image->getWidth()};
+    const int w = image->getWidth(), h = image->getHeight();
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(logo.at(x, 0)[3], 0) << "top, x " << x;
+        EXPECT_EQ(logo.at(x, h - 1)[3], 0) << "bottom, x " << x;
+    }
+    for (int y = 0; y < h; ++y) {
+        EXPECT_EQ(logo.at(0, y)[3], 0) << "left, y " << y;
+        EXPECT_EQ(logo.at(w - 1, y)[3], 0) << "right, y " << y;
+    }
+}
+
 // Every effect in the tree, nested ones included.
 void walk(const std::vector<Effect>& effects, const std::function<void(const Effect&)>& visit) {
     for (const Effect& e : effects) {
