@@ -217,7 +217,7 @@ def over(dst, src):
 
 def make_logo(path):
     w, h = LOGO_W, LOGO_H
-    word = coverage(w, h, LOGO_FONT, 92, [(0, -8, "mirelon")], ("-gravity", "center"))
+    word = coverage(w, h, LOGO_FONT, 84, [(0, -8, "mirelon")], ("-gravity", "center"))
     sub = coverage(w, h, LOGO_FONT, 20, [(0, 62, "a norvane production")],
                    ("-gravity", "center", "-kerning", "3"))
     outline = dilate([max(a, b) for a, b in zip(word, sub)], w, h, 3)

@@ -10,6 +10,7 @@
 
 #include <algorithm>   // std::min, std::max: a glyph's ink columns
 #include <functional>  // std::function: the walk over nested effects
+#include <map>         // the names each effect knows
 #include <set>         // the effect names used
 #include <string>      // names and paths
 #include <vector>      // the effect lists walked
@@ -72,6 +73,24 @@ TEST(Assets, FontSheetFollowsTheInkRule) {
     }
 }
 
+// The logo is drawn as one quad: anything it paints at its border (the
+// letters, their outline, their shadow) would end in a hard cut there.
+TEST(Assets, LogoIsClearAtItsBorder) {
+    norvane::am::AssetManager assets;
+    assets.addArchive(kAssets);
+    norvane::am::Image image = assets.loadImage("norvane.png");
+    const Sheet logo{image->getData(), image->getWidth()};
+    const int w = image->getWidth(), h = image->getHeight();
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(logo.at(x, 0)[3], 0) << "top, x " << x;
+        EXPECT_EQ(logo.at(x, h - 1)[3], 0) << "bottom, x " << x;
+    }
+    for (int y = 0; y < h; ++y) {
+        EXPECT_EQ(logo.at(0, y)[3], 0) << "left, y " << y;
+        EXPECT_EQ(logo.at(w - 1, y)[3], 0) << "right, y " << y;
+    }
+}
+
 // Every effect in the tree, nested ones included.
 void walk(const std::vector<Effect>& effects, const std::function<void(const Effect&)>& visit) {
     for (const Effect& e : effects) {
@@ -92,11 +111,44 @@ TEST(Assets, TimelineLoadsWholeWithEverySixEffects) {
     EXPECT_EQ(clear.mStart, 0.0f);
     EXPECT_EQ(clear.mEnd, script.mLength);
 
+    // The trigger and spline names each effect acts on; any other name would
+    // be ignored without a word. "city" takes every trigger name.
+    struct Known {
+        std::set<std::string> triggers, splines;
+    };
+    const std::map<std::string, Known> known = {
+        {"clear", {{}, {}}},
+        {"city", {{}, {"color", "height"}}},
+        {"particles", {{}, {"speed", "laser", "alpha"}}},
+        {"overlay", {{"show logo", "hide logo"}, {"darken", "logo"}}},
+        {"credz", {{"0", "1", "2", "3", "4"}, {}}},
+        {"grow", {{}, {"alpha", "camera1", "camera2", "camera3"}}},
+    };
+    const std::set<std::string> types = {"square", "linear", "bezier", "smooth"};
+
     std::set<std::string> names;
     walk(script.mEffects, [&](const Effect& e) {
         names.insert(e.mName);
         EXPECT_TRUE(e.mEnabled) << e.mName;
         EXPECT_LT(e.mStart, e.mEnd) << e.mName;  // else it would never be active
+        const auto effect = known.find(e.mName);
+        ASSERT_NE(effect, known.end()) << e.mName;
+        for (const auto& t : e.mTriggers) {
+            if (e.mName != "city") {
+                EXPECT_EQ(effect->second.triggers.count(t.mName), 1u) << e.mName << ": " << t.mName;
+            }
+            EXPECT_GE(t.mRepeat, 1) << e.mName << ": " << t.mName;  // else it never fires
+            // The last repetition comes due while the entry is still active.
+            EXPECT_LT(t.mStart + float(t.mRepeat - 1) * t.mDelay, e.mEnd - e.mStart)
+                << e.mName << ": " << t.mName;
+        }
+        for (const auto& s : e.mSplines) {
+            EXPECT_EQ(effect->second.splines.count(s.mName), 1u) << e.mName << ": " << s.mName;
+            EXPECT_EQ(types.count(s.mType), 1u) << e.mName << ": " << s.mType;
+            for (size_t k = 1; k < s.mKeys.size(); ++k) {
+                EXPECT_LE(s.mKeys[k - 1].mTime, s.mKeys[k].mTime) << e.mName << ": " << s.mName;
+            }
+        }
         if (e.mName == "credz") {
             // Each line's trigger fires at least once per character.
             const unsigned lengths[] = {20, 16, 8, 11, 46};

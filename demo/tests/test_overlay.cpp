@@ -75,26 +75,31 @@ private:
     std::vector<unsigned char> mPixels;
 };
 
+// Band strip pixel (x, y) of 32 frames, 4 rows each, 32 columns wide: the
+// frame's number (the right 7 columns, unused, are magenta).
+Bgra framePixel(int x, int y) {
+    return x >= 25 ? Bgra{255, 0, 255, 255} : frameColour(y / 4);
+}
+
 class OverlayEffect : public vexmoor_test::InTempDir {
 protected:
-    // A red logo of the given size and a band strip of 32 frames, 4 rows
-    // each, 32 columns wide (the right 7 columns, unused, are magenta).
-    void writeImages(int logoWidth, int logoHeight) {
+    // A red logo of the given size and a band strip of 32 x 128 pixels,
+    // coloured by `walls`.
+    void writeImages(int logoWidth, int logoHeight,
+                     const std::function<Bgra(int, int)>& walls = framePixel) {
         std::filesystem::create_directory("data");
         testfiles::writePng(
             "data/norvane.png",
             testfiles::makeImage("norvane.png", logoWidth, logoHeight, [](int, int) {
                 return Bgra{0, 0, 255, 255};
             }));
-        testfiles::writePng("data/walls.png",
-                            testfiles::makeImage("walls.png", 32, 128, [](int x, int y) {
-                                return x >= 25 ? Bgra{255, 0, 255, 255} : frameColour(y / 4);
-                            }));
+        testfiles::writePng("data/walls.png", testfiles::makeImage("walls.png", 32, 128, walls));
     }
 
     // The effect on a 400 x 300 window, its images as writeImages makes them.
-    void start(int logoWidth = 400, int logoHeight = 300) {
-        writeImages(logoWidth, logoHeight);
+    void start(int logoWidth = 400, int logoHeight = 300,
+               const std::function<Bgra(int, int)>& walls = framePixel) {
+        writeImages(logoWidth, logoHeight, walls);
         mOverlay = std::make_unique<Overlay>(&mCommon);
         norvane::display::WindowMode mode;
         mode.width = kWidth;
@@ -225,6 +230,30 @@ TEST_F(OverlayEffect, BandsShowTwentyFourFramesASecondOfSixteen) {
             EXPECT_EQ(frameOf(f.at(x, kBandRows - 1)), c.bottom) << c.t << " x " << x;
             EXPECT_EQ(frameOf(f.at(x, kHeight - kBandRows)), c.top) << c.t << " x " << x;
         }
+    }
+}
+
+TEST_F(OverlayEffect, TopBandIsItsFrameTurnedHalfRound) {
+    // Red: the left half of the used width; green: each frame's first two rows.
+    start(400, 300, [](int x, int y) {
+        return Bgra{0, static_cast<unsigned char>(y % 4 < 2 ? 255 : 0),
+                    static_cast<unsigned char>(x < 12 ? 255 : 0), 255};
+    });
+    const OverlayFrame& f = draw(0.0f);
+    struct Case {
+        int x, y;  // y from the bottom row; 12 rows from an edge, or 20
+        bool red, green;
+    };
+    // The bottom band shows its frame as stored, first row at the screen's
+    // edge; the top band turns it: last row at the edge, left half at right.
+    for (const Case c :
+         {Case{100, 12, true, true}, Case{300, 12, false, true}, Case{100, 20, true, false},
+          Case{300, 20, false, false}, Case{100, kHeight - 13, false, false},
+          Case{300, kHeight - 13, true, false}, Case{100, kHeight - 21, false, true},
+          Case{300, kHeight - 21, true, true}}) {
+        const Rgb p = f.at(c.x, c.y);
+        EXPECT_EQ(p[0] > 50, c.red) << c.x << "," << c.y << ": red " << p[0];
+        EXPECT_EQ(p[1] > 50, c.green) << c.x << "," << c.y << ": green " << p[1];
     }
 }
 
