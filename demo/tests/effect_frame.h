@@ -12,7 +12,7 @@
 #include <norvane/dis_listener.h>  // display::Listener, to run inside a frame
 #include <norvane/mb_matrix.h>     // mathbase::Matrix4f: expected projections
 
-#include <GL/gl.h>  // feedback mode
+#include "gl_feedback.h"  // glfeedback::feedback: the segments a draw emits
 
 #include <cstdlib>     // rand
 #include <functional>  // the frame's hook
@@ -23,8 +23,8 @@
 
 namespace vexmoor_test {
 
-// One line segment as GL feedback reports it (GL_3D_COLOR): window
-// coordinates and the RGBA colour of both ends.
+// One line segment as GL feedback reports it: window coordinates and the
+// RGBA colour of both ends.
 struct FeedbackVertex {
     float x, y, z;
     float r, g, b, a;
@@ -60,21 +60,10 @@ public:
     std::vector<Segment> segments(const std::function<void()>& hook) {
         std::vector<Segment> out;
         frame([&] {
-            std::vector<GLfloat> buffer(1 << 20);
-            glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-            glRenderMode(GL_FEEDBACK);
-            hook();
-            const GLint n = glRenderMode(GL_RENDER);
-            ASSERT_GE(n, 0) << "feedback buffer overflow";
-            for (GLint i = 0; i < n;) {
-                const GLint token = static_cast<GLint>(buffer[i++]);
-                ASSERT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
-                    << "unexpected token " << token;
-                Segment s;
-                s.from = vertex(&buffer[i]);
-                s.to = vertex(&buffer[i + 7]);
-                i += 14;
-                out.push_back(s);
+            const glfeedback::Feedback drawn = glfeedback::feedback(hook);
+            EXPECT_TRUE(drawn.polygons.empty() && drawn.other == 0) << "not only lines";
+            for (const auto& line : drawn.lines) {
+                out.push_back(Segment{vertex(line[0]), vertex(line[1])});
             }
         });
         return out;
@@ -106,8 +95,8 @@ private:
         m.height = kHeight;
         return m;
     }
-    static FeedbackVertex vertex(const GLfloat* v) {
-        return {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+    static FeedbackVertex vertex(const glfeedback::Vertex& v) {
+        return {v.x, v.y, v.z, v.color[0], v.color[1], v.color[2], v.color[3]};
     }
 
     displaytest::TempWorkDir mCwd;  // debug.gl.log goes there

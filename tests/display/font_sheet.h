@@ -1,5 +1,5 @@
-// Font sheets for the tests (BGRA pixels written as PNG files) and a reader
-// of GL feedback, which shows the quads a draw emits without rasterising.
+// Font sheets for the tests (BGRA pixels written as PNG files), and the quads
+// a draw emits, read through GL feedback.
 #ifndef NORVANE_TESTS_FONT_SHEET_H
 #define NORVANE_TESTS_FONT_SHEET_H
 
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>  // glFeedbackBuffer, glRenderMode
+#include "gl_feedback.h"  // glfeedback::feedback: the quads a draw emits
 
 #include <array>
 #include <fstream>
@@ -60,52 +60,9 @@ inline void writePng(const Sheet& sheet, const std::string& path) {
     delete[] static_cast<char*>(data);
 }
 
-// One fed-back vertex: window position, colour and texture coordinate.
-struct FeedbackVertex {
-    float x, y, z;
-    std::array<float, 4> color;
-    float s, t;
-};
-
-// What a draw emits: polygons (each its vertices) and line segments.
-struct Feedback {
-    std::vector<std::vector<FeedbackVertex>> polygons;
-    std::vector<std::array<FeedbackVertex, 2>> lines;
-};
-
-// Captures what `draw` emits in GL's feedback mode (window coordinates,
-// colours, texture coordinates); nothing reaches the framebuffer.
-inline Feedback feedback(const std::function<void()>& draw) {
-    std::vector<GLfloat> buffer(1 << 22);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint used = glRenderMode(GL_RENDER);
-    EXPECT_GE(used, 0) << "feedback buffer overflow";
-    Feedback out;
-    const auto vertexAt = [&](GLint i) {
-        const GLfloat* f = &buffer[i];
-        return FeedbackVertex{f[0], f[1], f[2], {f[3], f[4], f[5], f[6]}, f[7], f[8]};
-    };
-    for (GLint i = 0; i < used;) {
-        const GLint token = static_cast<GLint>(buffer[i++]);
-        if (token == GL_POLYGON_TOKEN) {
-            const GLint count = static_cast<GLint>(buffer[i++]);
-            std::vector<FeedbackVertex> polygon;
-            for (GLint v = 0; v < count; ++v, i += 11) {
-                polygon.push_back(vertexAt(i));
-            }
-            out.polygons.push_back(polygon);
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            out.lines.push_back({vertexAt(i), vertexAt(i + 11)});
-            i += 22;
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
-            break;
-        }
-    }
-    return out;
-}
+using glfeedback::Feedback;
+using FeedbackVertex = glfeedback::Vertex;
+using glfeedback::feedback;
 
 // The polygons that `draw` emits.
 inline std::vector<std::vector<FeedbackVertex>>

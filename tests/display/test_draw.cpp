@@ -7,6 +7,7 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>  // glfwGetVideoMode: the screen's current size, to find in the list
+#include "gl_feedback.h"  // glfeedback::feedback: what a drawing call emits
 
 #include <algorithm>
 #include <cmath>
@@ -72,46 +73,29 @@ protected:
     }
 
     // Back from window to model coordinates.
-    static Vector3 unproject(const GLfloat* w) {
-        const float z = (w[2] * 2.0f - 1.0f) * 4.0f;
-        return Vector3{w[0] - 4.0f - kShearX * z, w[1] - 4.0f - kShearY * z, z};
+    static Vector3 unproject(const glfeedback::Vertex& w) {
+        const float z = (w.z * 2.0f - 1.0f) * 4.0f;
+        return Vector3{w.x - 4.0f - kShearX * z, w.y - 4.0f - kShearY * z, z};
     }
 
-    // Runs draw in feedback mode and parses what the GL reported.
+    // Runs draw in feedback mode and takes what the GL reported back to model
+    // coordinates.
     Feedback capture(const std::function<void()>& draw) {
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const GLint count = glRenderMode(GL_RENDER);
+        const glfeedback::Feedback drawn = glfeedback::feedback(draw);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "unbalanced glBegin/glEnd";
-        EXPECT_GE(count, 0) << "feedback buffer overflow";
         Feedback out;
-        for (GLint i = 0; i < count;) {
-            const GLint token = static_cast<GLint>(buffer[i++]);
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                out.segments.push_back(
-                    Feedback::Segment{unproject(&buffer[i]), unproject(&buffer[i + 3])});
-                i += 6;
-            } else if (token == GL_POLYGON_TOKEN) {
-                const GLint n = static_cast<GLint>(buffer[i++]);
-                std::vector<Vector3> polygon;
-                for (GLint k = 0; k < n; ++k, i += 3) {
-                    polygon.push_back(unproject(&buffer[i]));
-                }
-                // Quads and fans reach feedback as triangles; fan a larger
-                // polygon should a driver report one.
-                for (GLint k = 2; k < n; ++k) {
-                    out.triangles.push_back({polygon[0], polygon[k - 1], polygon[k]});
-                }
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
-                i += 1;
-                ++out.other;
-            } else {
-                i += 3;  // point, bitmap and pixel tokens carry one vertex
-                ++out.other;
+        for (const auto& line : drawn.lines) {
+            out.segments.push_back(Feedback::Segment{unproject(line[0]), unproject(line[1])});
+        }
+        for (const auto& polygon : drawn.polygons) {
+            // Quads and fans reach feedback as triangles; fan a larger
+            // polygon should a driver report one.
+            for (std::size_t k = 2; k < polygon.size(); ++k) {
+                out.triangles.push_back(
+                    {unproject(polygon[0]), unproject(polygon[k - 1]), unproject(polygon[k])});
             }
         }
+        out.other = drawn.other;
         return out;
     }
 
