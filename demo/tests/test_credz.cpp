@@ -2,6 +2,7 @@
 // the first update, against a real GL context.
 #include "credz.h"
 #include "font_effect_fixture.h"
+#include "exception_message.h"  // testfiles::messageOf
 
 #include <norvane/exception.h>
 
@@ -158,13 +159,7 @@ TEST_F(CredzGL, WithoutAnAssetManagerAtTheFirstUpdateTheFontStaysEmpty) {
 
 TEST_F(CredzGL, AMissingFontMakesTheUpdateThrow) {
     std::string message;
-    inFrame([&] {
-        try {
-            mCredz.update(0.0f, 0.0f, 0.0f);
-        } catch (const norvane::Exception& e) {
-            message = e.what();
-        }
-    });
+    inFrame([&] { message = testfiles::messageOf([&] { mCredz.update(0.0f, 0.0f, 0.0f); }); });
     EXPECT_EQ(message, "Display::Resource; Could not read (or decode) image 'font.png' (am msg was "
                        "'loadImage, File not found (font.png)')");
 }

@@ -4,7 +4,8 @@
 #include "demo_fixture.h"
 #include "../../tests/display/display_fixture.h"  // keepGLDriverLoaded
 
-#include "bgra_image.h"  // testfiles::makeImage, writePng
+#include "bgra_image.h"         // testfiles::makeImage, writePng
+#include "exception_message.h"  // testfiles::messageOf
 
 #include <norvane/dis_display.h>
 #include <norvane/dis_listener.h>
@@ -273,14 +274,7 @@ TEST_F(OverlayEffect, BandsFadeIntoBlackAtTheEdges) {
 
 TEST_F(OverlayEffect, MissingOrBrokenImagesStopTheConstructor) {
     Common common;
-    auto message = [&] {
-        try {
-            Overlay overlay(&common);
-        } catch (const norvane::Exception& e) {
-            return std::string(e.what());
-        }
-        return std::string();
-    };
+    auto message = [&] { return testfiles::messageOf([&] { Overlay overlay(&common); }); };
     EXPECT_EQ(message(), "loadImage, File not found (norvane.png)");
     writeImages(4, 4);
     std::filesystem::remove("data/walls.png");
@@ -288,7 +282,7 @@ TEST_F(OverlayEffect, MissingOrBrokenImagesStopTheConstructor) {
     mDir.write("data/walls.png", "not a png");
     EXPECT_EQ(message(), "[loadPNG] Not a png-file! Header is wrong!");
     writeImages(4, 4);
-    EXPECT_EQ(message(), "");
+    EXPECT_EQ(message(), "(no exception)");
 }
 
 }  // namespace

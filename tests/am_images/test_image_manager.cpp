@@ -4,7 +4,8 @@
 #include "norvane/am_image.h"         // ImageObject, Image, ImageManager
 #include "norvane/exception.h"        // norvane::Exception and its messages
 
-#include "support.h"  // fixtures, records and reference pixels
+#include "exception_message.h"  // testfiles::messageOf
+#include "support.h"            // fixtures, records and reference pixels
 
 #include <gtest/gtest.h>  // GoogleTest
 
@@ -13,22 +14,13 @@
 
 using namespace norvane::am;
 using amtest::fixtureRecord;
+using testfiles::messageOf;
 
 namespace {
 
 // Bytes no codec decodes: a load that gets past the cache fails on them.
 TSmartPtr<FileStructure> garbage() {
     return amtest::record("garbage", std::vector<char>(64, 'g'));
-}
-
-template <typename F>
-std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const norvane::Exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "dis_font_measure.h"  // glyphAdvance, the measurement under test
 #include "display_fixture.h"
+#include "exception_message.h"  // testfiles::messageOf
 #include "font_sheet.h"
 #include "norvane/am_assetmanager.h"
 #include "norvane/exception.h"
@@ -311,13 +312,7 @@ TEST_F(FontGL, WithoutAnAssetManagerLoadsNothingUntilOneIsThere) {
 TEST_F(FontGL, AMissingSheetThrowsAndLeavesTheFontUnloaded) {
     Font font(mDisplay.get());
     std::string message;
-    inFrame([&] {
-        try {
-            font.load("nofont.png", false);
-        } catch (const norvane::Exception& e) {
-            message = e.what();
-        }
-    });
+    inFrame([&] { message = testfiles::messageOf([&] { font.load("nofont.png", false); }); });
     EXPECT_EQ(message,
               "Display::Resource; Could not read (or decode) image 'nofont.png' (am msg was "
               "'loadImage, File not found (nofont.png)')");

@@ -5,6 +5,7 @@
 
 #include "bgra_image.h"         // testfiles::makeImage, writePng
 #include "dis_texture_scale.h"  // the rescale, tested directly
+#include "exception_message.h"  // testfiles::messageOf
 
 #include "norvane/am_assetmanager.h"
 #include "norvane/dis_texture.h"
@@ -21,18 +22,9 @@ using norvane::display::Resource;
 using norvane::display::Texture;
 using testfiles::Bgra;
 using testfiles::makeImage;
+using testfiles::messageOf;
 
 namespace {
-
-// The message of the norvane::Exception that fn throws ("" when none).
-std::string thrownBy(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const norvane::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // A pixel that names its own position: blue = x, green = y.
 Bgra positionColour(int x, int y) {
@@ -297,20 +289,20 @@ TEST_F(TextureGL, ChecksReportWithTheCallsText) {
 TEST_F(TextureGL, EveryStateMessage) {
     const Image image = makeImage("i", 2, 2, positionColour);
     Texture empty(nullptr);
-    EXPECT_EQ(thrownBy([&] { empty.init(); }), "No texture loaded!");
+    EXPECT_EQ(messageOf([&] { empty.init(); }), "No texture loaded!");
     empty.setImage(Image(), false);  // an empty handle holds nothing
-    EXPECT_EQ(thrownBy([&] { empty.init(); }), "No texture loaded!");
+    EXPECT_EQ(messageOf([&] { empty.init(); }), "No texture loaded!");
 
     Texture texture(nullptr);
     texture.setImage(image, false);
-    EXPECT_EQ(thrownBy([&] { texture.setImage(image, false); }), "Texture already loaded!");
-    EXPECT_EQ(thrownBy([&] { texture.load("x.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.setImage(image, false); }), "Texture already loaded!");
+    EXPECT_EQ(messageOf([&] { texture.load("x.png", false); }),
               "Texture; File already loaded, when loading 'x.png'");
     texture.init();
-    EXPECT_EQ(thrownBy([&] { texture.init(); }), "Texture already inited");
-    EXPECT_EQ(thrownBy([&] { texture.setImage(image, false); }), "Texture already loaded!");
+    EXPECT_EQ(messageOf([&] { texture.init(); }), "Texture already inited");
+    EXPECT_EQ(messageOf([&] { texture.setImage(image, false); }), "Texture already loaded!");
     // Without a display no name can be loaded, uploaded or not.
-    EXPECT_EQ(thrownBy([&] { texture.load("x.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.load("x.png", false); }),
               "Display::Resource; This resource can not load files (when loading image "
               "'x.png')");
     EXPECT_EQ(image.getCount(), 1);
@@ -320,27 +312,27 @@ TEST_F(TextureGL, LoadsByNameThroughTheDisplaysAssetManager) {
     std::filesystem::create_directory("data");
     testfiles::writePng("data/pic.png", makeImage("pic.png", 3, 2, positionColour));
     Texture texture(&mDisplay);
-    EXPECT_EQ(thrownBy([&] { texture.load("pic.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.load("pic.png", false); }),
               "Display::Resource; This resource can not load files (when loading image "
               "'pic.png')");
     norvane::am::AssetManager assets;
     assets.addArchive("./data");
     mDisplay.mAssetManager = &assets;
 
-    EXPECT_EQ(thrownBy([&] { texture.load("missing.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.load("missing.png", false); }),
               "Display::Resource; Could not read (or decode) image 'missing.png' (am msg was "
               "'loadImage, File not found (missing.png)')");
     texture.load("pic.png", false);
-    EXPECT_EQ(thrownBy([&] { texture.load("pic.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.load("pic.png", false); }),
               "Texture; File already loaded, when loading 'pic.png'");
     texture.init();
     EXPECT_EQ(texture.mWidth, 3);
     EXPECT_EQ(texture.mHeight, 2);
     EXPECT_EQ(uploadedSize(texture), std::make_pair(3, 2));
     // Uploaded: the image loads, then the hand-over is refused.
-    EXPECT_EQ(thrownBy([&] { texture.load("pic.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.load("pic.png", false); }),
               "Texture; Already loaded, when loading 'pic.png'");
-    EXPECT_EQ(thrownBy([&] { texture.load("missing.png", false); }),
+    EXPECT_EQ(messageOf([&] { texture.load("missing.png", false); }),
               "Display::Resource; Could not read (or decode) image 'missing.png' (am msg was "
               "'loadImage, File not found (missing.png)')");
     mDisplay.mAssetManager = nullptr;
@@ -369,9 +361,9 @@ TEST_F(ResourceLoads, NeedADisplayWithAnAssetManager) {
     Resource onDisplay(&mDisplay);
     EXPECT_FALSE(alone.canLoadFiles());
     EXPECT_FALSE(onDisplay.canLoadFiles());
-    EXPECT_EQ(thrownBy([&] { onDisplay.loadFile("notes.txt"); }),
+    EXPECT_EQ(messageOf([&] { onDisplay.loadFile("notes.txt"); }),
               "Display::Resource; This resource can not load files (when loading 'notes.txt')");
-    EXPECT_EQ(thrownBy([&] { alone.loadImage("a.png"); }),
+    EXPECT_EQ(messageOf([&] { alone.loadImage("a.png"); }),
               "Display::Resource; This resource can not load files (when loading image "
               "'a.png')");
     mDisplay.mAssetManager = &mAssets;
@@ -386,9 +378,9 @@ TEST_F(ResourceLoads, FilesAndImagesWithTheAssetManagersMessageInside) {
     const auto notes = resource.loadFile("notes.txt");
     ASSERT_TRUE(notes);
     EXPECT_EQ(std::string(notes->mData, notes->mSize), "abc");
-    EXPECT_EQ(thrownBy([&] { resource.loadFile("gone.txt"); }),
+    EXPECT_EQ(messageOf([&] { resource.loadFile("gone.txt"); }),
               "Display::Resource; File 'gone.txt' could not be read");
-    EXPECT_EQ(thrownBy([&] { resource.loadImage("broken.png"); }),
+    EXPECT_EQ(messageOf([&] { resource.loadImage("broken.png"); }),
               "Display::Resource; Could not read (or decode) image 'broken.png' (am msg was "
               "'[loadPNG] Not a png-file! Header is wrong!')");
     // A decoded image comes through the cache: two loads share one image.

@@ -2,6 +2,7 @@
 #include "norvane/exception.h"
 #include "norvane/xml_parser.h"
 
+#include "exception_message.h"  // testfiles::messageOf
 #include "xml_dump.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using norvane::Exception;
 using norvane::xml::IteratorConst;
 using norvane::xml::XmlParser;
 using norvane::xml::XmlTag;
+using testfiles::messageOf;
 
 namespace {
 
@@ -23,16 +25,6 @@ const char kBefore[] =
 const char kAfter[] = "XmlParser::Iterator::operator->; Can't access after last element, no "
                       "Tags matching searchCriteria?";
 const char kPastEnd[] = "IteratorConst::operator++; Called after last tag!";
-
-template <typename TCall>
-std::string errorOf(TCall call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 XmlTag element(const std::string& name, bool closed = true) {
     XmlTag tag;
@@ -49,21 +41,21 @@ TEST(XmlIterator, StatesAndTheirMessages) {
     XmlParser::Iterator it = parser.getChildren("");
     const IteratorConst& view = it;
     EXPECT_TRUE(it.isBeforeFirst());
-    EXPECT_EQ(errorOf([&] { it->mName; }), kBefore);
-    EXPECT_EQ(errorOf([&] { view->mName; }), kConstBefore);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(messageOf([&] { it->mName; }), kBefore);
+    EXPECT_EQ(messageOf([&] { view->mName; }), kConstBefore);
+    EXPECT_EQ(messageOf([&] {
                   std::ostringstream out;
                   out << view;
               }),
               kConstBefore);
-    EXPECT_EQ(errorOf([&] { it.getChildren(""); }), kBefore);
+    EXPECT_EQ(messageOf([&] { it.getChildren(""); }), kBefore);
 
     EXPECT_FALSE(++it);
     EXPECT_TRUE(it.isAtEnd());
     EXPECT_FALSE(it.isBeforeFirst());
-    EXPECT_EQ(errorOf([&] { it->mName; }), kAfter);
-    EXPECT_EQ(errorOf([&] { view->mName; }), kConstAfter);
-    EXPECT_EQ(errorOf([&] { ++it; }), kPastEnd);
+    EXPECT_EQ(messageOf([&] { it->mName; }), kAfter);
+    EXPECT_EQ(messageOf([&] { view->mName; }), kConstAfter);
+    EXPECT_EQ(messageOf([&] { ++it; }), kPastEnd);
     EXPECT_EQ(it.getNode().mName, "r");
 }
 
