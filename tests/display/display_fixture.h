@@ -186,15 +186,22 @@ inline void keepGLDriverLoaded() {
     }
 }
 
-inline void openQuietly(DisplayGL& display) {
+// What `call` prints to standard output. What it throws passes on, the
+// capture ended first.
+template <typename TCall>
+std::string capturedStdout(TCall&& call) {
     testing::internal::CaptureStdout();
     try {
-        display.open();
+        call();
     } catch (...) {
         testing::internal::GetCapturedStdout();
         throw;
     }
-    testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStdout();
+}
+
+inline void openQuietly(DisplayGL& display) {
+    capturedStdout([&] { display.open(); });
     keepGLDriverLoaded();
 }
 

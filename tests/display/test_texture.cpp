@@ -161,14 +161,7 @@ protected:
 
     // init with its standard output captured.
     static std::string initCapturing(Texture& texture) {
-        testing::internal::CaptureStdout();
-        try {
-            texture.init();
-        } catch (...) {
-            testing::internal::GetCapturedStdout();
-            throw;
-        }
-        return testing::internal::GetCapturedStdout();
+        return capturedStdout([&] { texture.init(); });
     }
 
     TempWorkDir mDir;

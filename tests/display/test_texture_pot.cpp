@@ -43,9 +43,7 @@ protected:
 
     // init with its standard output captured.
     static std::string initCapturing(Texture& texture) {
-        testing::internal::CaptureStdout();
-        texture.init();
-        return testing::internal::GetCapturedStdout();
+        return capturedStdout([&] { texture.init(); });
     }
 
     TempWorkDir mDir;
