@@ -1,26 +1,16 @@
 #!/bin/sh
 # Builds the demonstration (Release, in build/run) and runs it in content/.
 # Installs what is missing first, and copies the generated images and music
-# (tools/make_assets.sh, built as mirelon_assets) into content/data when they
-# are not there yet or were made again. On a machine without a display it runs the
+# into content/data when they are not there yet or were made again
+# (tools/build-demo.sh). On a machine without a display it runs the
 # program under Xvfb instead and saves a screenshot every few seconds into
 # build/run/screenshots (or $MIRELON_SHOTS), so its pictures can be looked at.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
 
-./tools/install-deps.sh
-cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DNORVANE_BUILD_TESTS=OFF \
-    -DNORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build build/run -j "$JOBS" --target mirelon mirelon_assets
+./tools/build-demo.sh
 BIN="$ROOT/build/run/demo/mirelon"
-for f in font.png walls.png norvane.png music.ogg; do
-    if [ ! -f "content/data/$f" ] || [ "build/run/data/$f" -nt "content/data/$f" ]; then
-        cp "build/run/data/$f" "content/data/$f.tmp"
-        mv -f "content/data/$f.tmp" "content/data/$f"
-    fi
-done
 
 cd "$ROOT/content"
 if [ -n "${DISPLAY:-}" ]; then
