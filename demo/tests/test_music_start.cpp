@@ -61,12 +61,18 @@ public:
     float mTimeUpTo = -1.0f;
 };
 
-using MusicStart = vexmoor_test::InTempDir;
+// Settings with a small window and a tone of `seconds` as the music.
+class MusicStart : public vexmoor_test::InTempDir {
+protected:
+    void writeSetup(double seconds) {
+        mDir.write("tone.wav", vexmoor_test::toneWav(seconds));
+        mDir.write("setup.xml", "<demo><display width=\"160\" height=\"120\"/>"
+                                "<music filename=\"tone.wav\"/></demo>");
+    }
+};
 
 TEST_F(MusicStart, MusicThatCannotPlayLeavesTheRunWithoutMusic) {
-    mDir.write("tone.wav", vexmoor_test::toneWav(0.5));
-    mDir.write("setup.xml", "<demo><display width=\"160\" height=\"120\"/>"
-                            "<music filename=\"tone.wav\"/></demo>");
+    writeSetup(0.5);
     const struct {
         const char* name;
         bool atLoopRestart;
@@ -95,9 +101,7 @@ TEST_F(MusicStart, MusicThatCannotPlayLeavesTheRunWithoutMusic) {
 // A start mark beyond the music's range of milliseconds seeks the music to
 // its end, NaN to its start; the clock takes the mark as it is.
 TEST_F(MusicStart, AStartMarkOutOfTheMillisecondRangeSeeksToTheEndOrTheStart) {
-    mDir.write("tone.wav", vexmoor_test::toneWav(2.0));
-    mDir.write("setup.xml", "<demo><display width=\"160\" height=\"120\"/>"
-                            "<music filename=\"tone.wav\"/></demo>");
+    writeSetup(2.0);
     const struct {
         const char* name;
         float start;
