@@ -64,7 +64,8 @@ public:
 
     // Opens the music stream (nothing when sound is off). Failing to open is
     // silent and leaves the program without music; music opened before is
-    // released first. Throws norvane::Exception when the music library is
+    // released first. Music opened on the silent output (no audio device) is
+    // reported in one line on stderr. Throws norvane::Exception when the music library is
     // older than the version this program needs.
     void loadMusic(const char* filename);
 
