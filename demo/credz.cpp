@@ -38,8 +38,7 @@ void Credz::trigger(float, const std::string& name, const std::string&) {
 void Credz::update(float, float, float) {
     if (mFontLoaded == 0) {
         // The font needs the display, which only exists from here on.
-        mFont = std::make_unique<norvane::display::Font>(mDisplay);
-        mFont->load("font.png", false);
+        mFont = norvane::vexmoor::loadFont(mDisplay);
         for (int i = 0; i < kLines; ++i) {
             mLines[i].shown = 0;
             mLines[i].text = kTexts[i];

@@ -5,10 +5,13 @@
 
 #include <norvane/scr_callback.h>  // script::Callback, the interface the timeline drives
 
+#include <memory>  // std::unique_ptr, the font made for an effect
+
 namespace norvane {
 namespace display {
 class DisplayGL;
-}
+class Font;
+}  // namespace display
 
 namespace vexmoor {
 
@@ -20,6 +23,11 @@ public:
     // The display object; null until the effect is registered. Not owned.
     display::DisplayGL* mDisplay = nullptr;
 };
+
+// Makes a font on `display` and loads "font.png" through the display's asset
+// manager (on ./data); it stays empty when the display has none yet. Throws
+// vexmoor::FileError naming data/font.png when the sheet cannot be read.
+std::unique_ptr<display::Font> loadFont(display::DisplayGL* display);
 
 }  // namespace vexmoor
 }  // namespace norvane

@@ -91,8 +91,7 @@ int Grow::shownCharacters(float progress, int length) {
 void Grow::update(float, float, float p) {
     if (mFontLoaded == 0) {
         // The font needs the display, which only exists from here on.
-        mFont = std::make_unique<norvane::display::Font>(mDisplay);
-        mFont->load("font.png", false);
+        mFont = norvane::vexmoor::loadFont(mDisplay);
         mFontLoaded = 1;
     }
 

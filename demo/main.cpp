@@ -1,15 +1,20 @@
 // mirelon: the demonstration. Builds the application and its six effects,
-// runs it, and tears everything down in reverse order. Failures are not
-// caught: they end the program.
-#include "city.h"       // City, the wire-frame towers
-#include "clear.h"      // Clear, the background
-#include "credz.h"      // Credz, the credit lines
-#include "grow.h"       // Grow, the strands and the greetings
-#include "overlay.h"    // Overlay, the darkening, the logo and the bands
-#include "particles.h"  // Particles, the swirl and the bolts
-#include "vexmoor.h"    // vexmoor::Vexmoor, the application
+// runs it, and tears everything down in reverse order. A failure ends the
+// program with one line on stderr and exit status 1.
+#include "city.h"        // City, the wire-frame towers
+#include "clear.h"       // Clear, the background
+#include "credz.h"       // Credz, the credit lines
+#include "file_error.h"  // vexmoor::reportFailure: the failure's line
+#include "grow.h"        // Grow, the strands and the greetings
+#include "overlay.h"     // Overlay, the darkening, the logo and the bands
+#include "particles.h"   // Particles, the swirl and the bolts
+#include "vexmoor.h"     // vexmoor::Vexmoor, the application
 
-int main(int, char**) {
+#include <exception>  // std::exception, what main catches
+
+namespace {
+
+void runDemo() {
     norvane::vexmoor::Vexmoor demo;
     demo.loadSetup();
 
@@ -29,5 +34,16 @@ int main(int, char**) {
     demo.addEffect("credz", &credz);
     demo.addEffect("grow", &grow);
     demo.run();
-    return 0;
+}
+
+}  // namespace
+
+int main(int, char**) {
+    try {
+        runDemo();
+        return 0;
+    } catch (const std::exception& e) {
+        norvane::vexmoor::reportFailure(e);
+        return 1;
+    }
 }

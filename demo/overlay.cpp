@@ -1,5 +1,6 @@
 // Overlay: darkening, logo and the animated bands.
 #include "overlay.h"
+#include "file_error.h"  // vexmoor::readingFile: a failed image names its file
 
 #include <norvane/am_assetmanager.h>  // am::AssetManager: the constructor's image loads
 #include <norvane/dis_display.h>      // display::DisplayGL: the matrix loads
@@ -23,9 +24,13 @@ Overlay::Overlay(Common* common) : mCommon(common) {
     // outlive it through the handles kept here and in the textures.
     norvane::am::AssetManager assets;
     assets.addArchive("./data");
-    mLogoImage = assets.loadImage("norvane.png", -1, false);
+    const auto load = [&assets](const std::string& name) {
+        return norvane::vexmoor::readingFile("data/" + name,
+                                             [&] { return assets.loadImage(name, -1, false); });
+    };
+    mLogoImage = load("norvane.png");
     mLogoTexture.setImage(mLogoImage, false);
-    mWallsImage = assets.loadImage("walls.png", -1, false);
+    mWallsImage = load("walls.png");
     mWallsTexture.setImage(mWallsImage, false);
 }
 

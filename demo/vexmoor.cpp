@@ -1,20 +1,49 @@
 #include "vexmoor.h"
+#include "file_error.h"  // vexmoor::reportFailure: a rewrite that fails at exit
 
 #include <norvane/dis_display.h>  // display::DisplayGL, display::WindowMode
 
 #include <fmod_layer.h>  // FMOD::System, FMOD::Sound, FMOD::Channel: the music
 
-#include <cstdlib>  // exit: the end of the run with looping off
+#include <climits>    // UINT_MAX: the music's last millisecond
+#include <cstdlib>    // exit: the end of the run with looping off, or a failed save
+#include <exception>  // uncaught_exceptions: a failure on its way out
 
 namespace norvane {
 namespace vexmoor {
 
+namespace {
+
+// The music's position for t seconds (t >= 0 or NaN): NaN seeks to its start,
+// a time beyond the range of milliseconds to its end.
+unsigned int toMilliseconds(float t) {
+    const float ms = t * 1000.0f;
+    if (!(ms >= 0.0f)) {
+        return 0;
+    }
+    return ms < 4294967296.0f ? static_cast<unsigned int>(ms) : UINT_MAX;
+}
+
+}  // namespace
+
 Vexmoor::Vexmoor() = default;
 
 Vexmoor::~Vexmoor() {
-    if (mSetupLoaded) {
-        saveSetup();
+    // A failure on its way out of main ends the program unsaved.
+    if (mSetupLoaded && std::uncaught_exceptions() == 0) {
+        try {
+            saveSetup();
+        } catch (const std::exception& e) {
+            // A destructor cannot hand it on: end the program as main would.
+            release();
+            reportFailure(e);
+            std::exit(1);
+        }
     }
+    release();
+}
+
+void Vexmoor::release() {
     // The display goes first: its destructor terminates GLFW.
     mDisplay.reset();
     releaseMusic();
@@ -65,7 +94,7 @@ void Vexmoor::setTime(float t) {
     }
     mPausedAt = mTime = mMusicTime = t;
     if (withMusic()) {
-        mChannel->setPosition(static_cast<unsigned int>(t * 1000.0f), FMOD_TIMEUNIT_MS);
+        mChannel->setPosition(toMilliseconds(t), FMOD_TIMEUNIT_MS);
     }
     mDisplay->setTime(t);
 }

@@ -35,9 +35,11 @@ class Vexmoor : public display::Listener {
 public:
     Vexmoor();
 
-    // Writes the settings back (when they were loaded), deletes the display,
-    // then releases the music, the script and the asset manager. An XML error
-    // in setup.local.xml at this point ends the program (std::terminate).
+    // Writes the settings back (when they were loaded and no exception is
+    // on its way out), deletes the display, then releases the music, the
+    // script and the asset manager. An XML error in setup.local.xml at this
+    // point ends the program as main ends it on a failure: one line on
+    // stderr, exit status 1.
     ~Vexmoor() override;
 
     Vexmoor(const Vexmoor&) = delete;
@@ -45,20 +47,25 @@ public:
 
     // Reads setup.local.xml, else setup.xml, once, and acts on it: opens the
     // display object, the music and the script. A root element other than
-    // `demo` sets nothing up. Throws norvane::Exception "[Vexmoor] Could not
-    // load 'setup.xml'" when neither file exists, "[Vexmoor] Could not find the
+    // `demo` sets nothing up; a script read only in part is reported in one
+    // line on stderr. Throws norvane::Exception "[Vexmoor] Could not load
+    // 'setup.xml'" when neither file exists, "[Vexmoor] Could not find the
     // script: '%s'" for a missing script file, and passes on the errors of the
-    // XML parser, the display and the music's version check.
+    // XML parser, the display and the music's version check; those about a
+    // file (the settings, the script) come as a vexmoor::FileError naming it.
     void loadSetup();
 
     // Rewrites the start mark, looping, mute and position-bar settings into
     // setup.local.xml when that file exists with the root `demo`; writes
-    // nothing otherwise. Throws the XML parser's norvane::Exception.
+    // nothing otherwise. A write that fails is reported in one line on
+    // stderr and changes nothing. Throws the XML parser's norvane::Exception
+    // as a vexmoor::FileError naming setup.local.xml.
     void saveSetup();
 
     // Opens the music stream (nothing when sound is off). Failing to open is
     // silent and leaves the program without music; music opened before is
-    // released first. Throws norvane::Exception when the music library is
+    // released first. Music opened on the silent output (no audio device) is
+    // reported in one line on stderr. Throws norvane::Exception when the music library is
     // older than the version this program needs.
     void loadMusic(const char* filename);
 
@@ -79,7 +86,9 @@ public:
     void run();
 
     // t < 0 reads the clocks into mTime and mMusicTime; t >= 0 seeks the
-    // clock (and the music) to t seconds. Needs the display. Throws nothing.
+    // clock (and the music) to t seconds: the music to its start for NaN, to
+    // its end beyond its range of milliseconds. Needs the display. Throws
+    // nothing.
     void setTime(float t);
 
     // Once a frame: services the music, loops or ends the program (exit(0)) at
@@ -103,6 +112,8 @@ protected:
     bool withMusic() const { return mMusicLoaded && !mNoSound; }
     // Releases whatever music handles are held (sound, then system).
     void releaseMusic();
+    // Deletes the display, then releases the music.
+    void release();
 
     std::unique_ptr<display::DisplayGL> mDisplay;  // created by openDisplay
     bool mMusicLoaded = false;                     // the music was opened

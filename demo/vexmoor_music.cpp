@@ -5,6 +5,8 @@
 
 #include <fmod_layer.h>  // FMOD_System_Create and the FMOD classes
 
+#include <cstdio>  // fputs: the line for a machine without sound
+
 namespace norvane {
 namespace vexmoor {
 
@@ -42,6 +44,11 @@ void Vexmoor::loadMusic(const char* filename) {
         return;
     }
     mMusicLoaded = true;
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    mSystem->getOutput(&output);
+    if (output == FMOD_OUTPUTTYPE_NOSOUND) {
+        std::fputs("mirelon: no audio device found: the music plays silently\n", stderr);
+    }
 }
 
 bool Vexmoor::startMusic() {

@@ -1,13 +1,14 @@
 // The settings: setup.local.xml, else setup.xml, read at start; setup.local.xml
 // rewritten at an orderly exit.
 #include "vexmoor.h"
+#include "file_error.h"  // vexmoor::FileError, readingFile: failures name their file
 
 #include <norvane/am_file.h>     // am::FileStructure, am::TSmartPtr: files by name
 #include <norvane/exception.h>   // norvane::Exception for missing files
 #include <norvane/scr_loader.h>  // script::ScriptLoader: the timeline from the script file
 #include <norvane/xml_parser.h>  // xml::XmlParser, its cursors and writer
 
-#include <cstdio>   // snprintf: "%.2f" numbers
+#include <cstdio>   // snprintf: "%.2f" numbers; fprintf: warnings on stderr
 #include <cstdlib>  // atof, strtol
 #include <cstring>  // memcpy into the record written back
 
@@ -28,6 +29,12 @@ void forEachElement(xml::XmlParser& document, const char* name, TVisit visit) {
     while (++it) {
         visit(*it.operator->());
     }
+}
+
+// Parses a settings file, naming it in what the parser throws.
+void parseSettings(xml::XmlParser& document, const File& file) {
+    readingFile(file->mName,
+                [&] { document.parse(file->mData, static_cast<std::uint32_t>(file->mSize)); });
 }
 
 bool isDemo(xml::XmlParser& document) {
@@ -56,10 +63,10 @@ void Vexmoor::loadSetup() {
         file = mAssetManager.loadFile("setup.xml", -1);
     }
     if (!file) {
-        throw Exception("[Vexmoor] Could not load 'setup.xml'");
+        throw FileError(Exception("[Vexmoor] Could not load 'setup.xml'"), "setup.xml");
     }
     xml::XmlParser document;
-    document.parse(file->mData, static_cast<std::uint32_t>(file->mSize));
+    parseSettings(document, file);
     if (!isDemo(document)) {
         return;
     }
@@ -109,14 +116,21 @@ void Vexmoor::loadSetup() {
 
     forEachElement(document, "script", [this](const xml::XmlTag& tag) {
         mScriptFilename = tag.getAttribute("filename");
-        File script = mAssetManager.loadFile(mScriptFilename, -1);
-        if (!script) {
-            throw Exception("[Vexmoor] Could not find the script: '%s'", mScriptFilename.c_str());
-        }
-        // A script that loads only in part is not reported: it shows as
-        // effects that never draw.
+        const char* name = mScriptFilename.c_str();
         script::ScriptLoader loader;
-        loader.loadFromBuffer(script->mData, static_cast<unsigned>(script->mSize), &mScript);
+        const bool whole = readingFile(mScriptFilename, [&] {
+            File script = mAssetManager.loadFile(mScriptFilename, -1);
+            if (!script) {
+                throw Exception("[Vexmoor] Could not find the script: '%s'", name);
+            }
+            return loader.loadFromBuffer(script->mData, static_cast<unsigned>(script->mSize),
+                                         &mScript);
+        });
+        // The show runs with what was read; the user learns what is missing.
+        if (!whole) {
+            std::fprintf(stderr, "mirelon: %s: read only in part: %s\n", name,
+                         loader.stopped().c_str());
+        }
     });
 
     mSetupLoaded = true;
@@ -128,7 +142,7 @@ void Vexmoor::saveSetup() {
         return;
     }
     xml::XmlParser document;
-    document.parse(file->mData, static_cast<std::uint32_t>(file->mSize));
+    parseSettings(document, file);
     if (!isDemo(document)) {
         return;
     }
@@ -168,7 +182,10 @@ void Vexmoor::saveSetup() {
     record->mSize = static_cast<int>(text.size());
     record->mData = new char[text.size()];
     std::memcpy(record->mData, text.data(), text.size());
-    mAssetManager.writeFile(out, -1);
+    // The old file stays as it was; the user must learn that the changes are lost.
+    if (!mAssetManager.writeFile(out, -1)) {
+        std::fprintf(stderr, "mirelon: %s: could not save the settings\n", kLocalSetup);
+    }
 }
 
 }  // namespace vexmoor

@@ -58,11 +58,14 @@ struct FileCloser {
 }  // namespace
 
 bool ScriptLoader::loadFromBuffer(const char* data, unsigned length, Script* script) {
+    mStopped.clear();
     xml::XmlParser parser;
     parser.parse(data, length);
     const xml::XmlParser& document = parser;
     const xml::IteratorConst effects = document.getChildren("effect");
-    if (effects.getNode().mName != "script") {
+    const std::string& root = effects.getNode().mName;
+    if (root != "script") {
+        mStopped = "the root element is \"" + root + "\", not \"script\"";
         return false;
     }
     // A failed effect leaves the ones before it in place and the length as it was.
@@ -77,6 +80,7 @@ bool ScriptLoader::loadFromBuffer(const char* data, unsigned length, Script* scr
 }
 
 bool ScriptLoader::loadFromFile(const char* path, Script* script) {
+    mStopped = "the file cannot be opened or read";  // until the buffer's load says otherwise
     std::vector<char> text;
     {
         const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
@@ -108,12 +112,15 @@ bool ScriptLoader::readEffect(const xml::IteratorConst& element, Effect& effect)
     // Kinds are read in this order whatever their order in the file.
     readChildren(element.getChildren("trigger"), effect.mTriggers,
                  [this](const xml::IteratorConst& e, Trigger& t) { return readTrigger(e, t); });
+    if (!readChildren(
+            element.getChildren("spline"), effect.mSplines,
+            [this](const xml::IteratorConst& e, Spline& s) { return readSpline(e, s); })) {
+        mStopped += " (in the effect \"" + effect.mName + "\")";
+        return false;
+    }
     return readChildren(
-               element.getChildren("spline"), effect.mSplines,
-               [this](const xml::IteratorConst& e, Spline& s) { return readSpline(e, s); }) &&
-           readChildren(
-               element.getChildren("effect"), effect.mChildren,
-               [this](const xml::IteratorConst& e, Effect& c) { return readEffect(e, c); });
+        element.getChildren("effect"), effect.mChildren,
+        [this](const xml::IteratorConst& e, Effect& c) { return readEffect(e, c); });
 }
 
 bool ScriptLoader::readTrigger(const xml::IteratorConst& element, Trigger& trigger) {
@@ -145,7 +152,11 @@ bool ScriptLoader::readSpline(const xml::IteratorConst& element, Spline& spline)
             {readFloat(key->getAttribute("time")), readFloat(key->getAttribute("value"))});
     }
     spline.prepare();
-    return !spline.mKeys.empty();
+    if (spline.mKeys.empty()) {
+        mStopped = "the spline \"" + spline.mName + "\" has no key";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace script

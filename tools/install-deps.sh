@@ -11,7 +11,7 @@ clang libclang-rt-14-dev
 zlib1g-dev libminizip-dev minizip zip
 libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs
 libglfw3-dev libglew-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri mesa-utils
-libsdl2-dev libsdl2-mixer-dev sox libsox-fmt-all vorbis-tools
+libsdl2-dev libsdl2-mixer-dev libasound2-dev sox libsox-fmt-all vorbis-tools
 xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
 g++-mingw-w64-x86-64
 python3

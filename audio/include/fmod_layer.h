@@ -38,6 +38,12 @@ constexpr FMOD_TIMEUNIT FMOD_TIMEUNIT_MS = 1;
 typedef unsigned int FMOD_INITFLAGS;
 constexpr FMOD_INITFLAGS FMOD_INIT_NORMAL = 0;
 
+// The output System::getOutput reports.
+enum FMOD_OUTPUTTYPE : int {
+    FMOD_OUTPUTTYPE_AUTODETECT = 0,  // the output SDL found (or SDL_AUDIODRIVER named)
+    FMOD_OUTPUTTYPE_NOSOUND,         // SDL's silent output: nothing is heard
+};
+
 // Channel index of System::playSound: a system has the one channel 0, which
 // "any free channel" also picks.
 typedef int FMOD_CHANNELINDEX;
@@ -152,10 +158,17 @@ public:
     // Opens the audio output for at least one channel: the machine's normal
     // output, or, when none can be opened, SDL's silent "dummy" output, which
     // plays at real-time speed all the same (SDL_AUDIODRIVER chooses another).
+    // Prints nothing: ALSA's own error messages are silenced.
     // flags must be FMOD_INIT_NORMAL; extraDriverData is ignored. Fails with
     // FMOD_ERR_INVALID_PARAM (fewer than 1 channel, unknown flags),
     // FMOD_ERR_INITIALIZED or FMOD_ERR_OUTPUT.
     FMOD_RESULT init(int maxChannels, FMOD_INITFLAGS flags, void* extraDriverData);
+
+    // Writes the output that init opened: FMOD_OUTPUTTYPE_NOSOUND when it is
+    // SDL's silent one (no device opened, or SDL_AUDIODRIVER asked for
+    // "dummy"). Fails with FMOD_ERR_INVALID_PARAM (null) or
+    // FMOD_ERR_UNINITIALIZED.
+    FMOD_RESULT getOutput(FMOD_OUTPUTTYPE* output);
 
     // Opens a music file (Ogg Vorbis, MP3, FLAC, WAV, tracker modules, ...)
     // to be streamed from it, and writes the new sound; exInfo must be null.

@@ -1,9 +1,12 @@
 #include "fmod_output.h"
 
-#include <SDL.h>  // SDL_InitSubSystem, hints, SDL_AUDIO_BITSIZE
+#include <SDL.h>             // SDL_InitSubSystem, hints, drivers, SDL_AUDIO_BITSIZE
+#include <alsa/asoundlib.h>  // snd_lib_error_set_handler, snd_pcm_open: ALSA's default device
 
 #include <atomic>   // the clock shared with SDL's mixing thread
 #include <cstdint>  // std::uint64_t frame counts
+#include <cstring>  // strcmp on driver names
+#include <string>   // the list of drivers to try
 
 namespace fmod_output {
 namespace {
@@ -38,26 +41,64 @@ void SDLCALL musicFinished() {
     gEnded.store(true);
 }
 
-bool openDevice() {
-    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events
-    // that nobody reads: Ctrl+C and kill must still end the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+// ALSA prints its failures on stderr itself; a machine without a device is
+// the program's to report, in its own words.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// True when ALSA's default device opens for playback.
+bool alsaCanPlay() {
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
         return false;
     }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    snd_pcm_close(pcm);
     return true;
 }
 
-// SDL's silent output mixes at real-time speed, so the music still runs its course.
-bool openSilentDevice() {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool opened = openDevice();
+// The drivers SDL would try on its own, in its order. SDL settles on ALSA
+// whenever its library loads, so none after it is ever tried; and ALSA is
+// left out when its default device does not open, for SDL would then fail to
+// open it, and giving ALSA up again waits up to 100 ms for its device watcher.
+std::string automaticDrivers() {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const char* name = SDL_GetAudioDriver(i);
+        const bool alsa = std::strcmp(name, "alsa") == 0;
+        // The silent and the file output are only ever taken when asked for.
+        if (std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0 &&
+            (!alsa || alsaCanPlay())) {
+            drivers += drivers.empty() ? name : std::string(",") + name;
+        }
+        if (alsa) {
+            break;
+        }
+    }
+    return drivers;
+}
+
+// Opens the output on the first of `drivers` (comma-separated) that works.
+bool openDevice(const std::string& drivers) {
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events
+    // that nobody reads: Ctrl+C and kill must still end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (opened &&
+        Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        opened = false;
+    }
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return opened;
+}
+
+// The machine's output: the drivers SDL_AUDIODRIVER names, else those SDL
+// would try by itself. False when none opens.
+bool openMachineDevice() {
+    snd_lib_error_set_handler(ignoreAlsaError);
+    const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);  // SDL_AUDIODRIVER
+    const std::string drivers = chosen != nullptr && *chosen != '\0' ? chosen : automaticDrivers();
+    return !drivers.empty() && openDevice(drivers);
 }
 
 // Changes to the clock are made with counting held, so a mix that runs
@@ -75,7 +116,8 @@ public:
 
 FMOD_RESULT open() {
     if (gReferences == 0) {
-        if (!openDevice() && !openSilentDevice()) {
+        // SDL's silent output mixes at real-time speed, so the music still runs its course.
+        if (!openMachineDevice() && !openDevice("dummy")) {
             return FMOD_ERR_OUTPUT;
         }
         int rate = 0;
@@ -137,6 +179,11 @@ void finish() {
     ClockHold hold;
     Mix_HaltMusic();  // calls musicFinished when music was playing
     gEnded.store(true);
+}
+
+bool silent() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
 }
 
 const FMOD::Channel* owner() {

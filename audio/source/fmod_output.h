@@ -22,12 +22,15 @@ struct FMOD::Sound::Stream {
 
 namespace fmod_output {
 
-// Opens the output on the first call: the device SDL chooses, else SDL's
-// silent "dummy" device. Later calls count references. FMOD_ERR_OUTPUT when
-// neither opens.
+// Opens the output on the first call: the device SDL chooses (ALSA's only
+// when its default device opens; ALSA's own messages are silenced), else
+// SDL's silent "dummy" device. Later calls count references.
+// FMOD_ERR_OUTPUT when neither opens.
 FMOD_RESULT open();
 // Drops a reference; the last one stops the music and closes the output.
 void close();
+// True while the open output is SDL's silent one.
+bool silent();
 
 // Starts music from its beginning for owner, replacing any other music;
 // paused leaves it held at 0. false when SDL_mixer refuses.

@@ -39,6 +39,17 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* /*extraDri
     return result;
 }
 
+FMOD_RESULT System::getOutput(FMOD_OUTPUTTYPE* output) {
+    if (output == nullptr) {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    if (!mInitialised) {
+        return FMOD_ERR_UNINITIALIZED;
+    }
+    *output = fmod_output::silent() ? FMOD_OUTPUTTYPE_NOSOUND : FMOD_OUTPUTTYPE_AUTODETECT;
+    return FMOD_OK;
+}
+
 // The mode bits ask for what every sound is anyway: a stream mixed in software.
 FMOD_RESULT System::createSound(const char* name, FMOD_MODE /*mode*/,
                                 FMOD_CREATESOUNDEXINFO* exInfo, Sound** sound) {

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/types.h>  // pid_t
-#include <sys/wait.h>   // waitpid and the exit status macros
-#include <fcntl.h>      // open for the program's log
-#include <signal.h>     // kill for a program left running
-#include <unistd.h>     // fork, exec, chdir, dup2
+#include <sys/resource.h>  // setrlimit: a file-size limit for the program
+#include <sys/types.h>     // pid_t
+#include <sys/wait.h>      // waitpid and the exit status macros
+#include <fcntl.h>         // open for the program's log
+#include <signal.h>        // kill for a program left running
+#include <unistd.h>        // fork, exec, chdir, dup2
 
 #include <array>
 #include <chrono>  // deadlines
@@ -18,7 +19,8 @@
 #include <cstdio>  // popen for the X tools
 #include <filesystem>
 #include <string>
-#include <thread>  // short pauses between polls
+#include <thread>   // short pauses between polls
+#include <utility>  // std::pair: environment variables
 #include <vector>
 
 namespace vexmoor_test {
@@ -75,13 +77,25 @@ inline bool parsePpm(const std::string& data, Picture& picture) {
     return true;
 }
 
+// What a run changes in the program's surroundings.
+struct RunOptions {
+    // Standard error into mirelon.err of its own instead of mirelon.log.
+    bool stderrApart = false;
+    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored: writes beyond it fail.
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Set in the program's environment (an empty value unsets).
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // One run of mirelon in `directory`, its output in mirelon.log there. A
 // program still running at the end is killed.
 class MirelonProcess {
 public:
-    MirelonProcess(const std::filesystem::path& directory, const std::string& title)
+    MirelonProcess(const std::filesystem::path& directory, const std::string& title,
+                   const RunOptions& options = {})
         : mTitle(title), mStarted(Clock::now()) {
         const std::string log = (directory / "mirelon.log").string();
+        const std::string err = (directory / "mirelon.err").string();
         mPid = fork();
         if (mPid == 0) {
             if (chdir(directory.c_str()) != 0) {
@@ -92,6 +106,24 @@ public:
                 dup2(fd, 1);
                 dup2(fd, 2);
                 close(fd);
+            }
+            const int errFd =
+                options.stderrApart ? open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+            if (errFd >= 0) {
+                dup2(errFd, 2);
+                close(errFd);
+            }
+            for (const auto& [name, value] : options.environment) {
+                if (value.empty()) {
+                    unsetenv(name.c_str());
+                } else {
+                    setenv(name.c_str(), value.c_str(), 1);
+                }
+            }
+            if (options.fileSizeLimit != RLIM_INFINITY) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
             }
             // Keep GL's libraries loaded for LeakSanitizer (keep_libraries.c);
             // in a sanitizer build the preload then precedes the ASan runtime.

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>  // the stage's data directory
+#include <functional>  // std::function: how each case spoils the stage
 #include <fstream>     // the shipped timeline
 #include <iterator>    // std::istreambuf_iterator
 
@@ -15,6 +16,7 @@ namespace {
 
 using vexmoor_test::MirelonProcess;
 using vexmoor_test::Picture;
+using vexmoor_test::RunOptions;
 using vexmoor_test::TempDir;
 
 constexpr double kWindowTimeout = 120.0;
@@ -263,6 +265,159 @@ TEST(Mirelon, PlaysTheShippedTimeline) {
         EXPECT_EQ(stage.dir().read("mirelon.log").find("GL-error"), std::string::npos)
             << stage.dir().read("mirelon.log");
     }
+}
+
+// How a run that ended went: its exit status and what it wrote on stderr.
+struct Ending {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the program until it ends by itself; `during` acts on the running
+// program first (e.g. waits for the window and presses keys).
+Ending runToTheEnd(const Stage& stage, RunOptions options = {},
+                   const std::function<void(MirelonProcess&)>& during = {}) {
+    options.stderrApart = true;
+    MirelonProcess mirelon(stage.dir().path(), stage.title(), options);
+    if (during) {
+        during(mirelon);
+    }
+    Ending ending;
+    EXPECT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
+    ending.status = mirelon.exitStatus();
+    ending.errors = stage.dir().read("mirelon.err");
+    return ending;
+}
+
+void quitOnceShown(MirelonProcess& mirelon) {
+    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout));
+    mirelon.keys("Escape");
+}
+
+// Every failure ends the program with exit status 1 and one line on stderr:
+// the file it came from and the message as it stands. Nothing is saved.
+TEST(Mirelon, AFailureEndsTheProgramWithOneLineNamingItsFile) {
+    const auto remove = [](const Stage& stage, const char* name) {
+        std::filesystem::remove(stage.dir().path() / name);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const Stage&)> spoil;
+        const char* line;
+    } cases[] = {
+        {"settings that do not parse",
+         [](const Stage& stage) {
+             stage.dir().write("setup.local.xml",
+                               "<demo>\n  <time start=\"1\"/>\n  <osd show=\"on\"\n");
+         },
+         "mirelon: setup.local.xml: (error at line 4, col 1); EOF (when reading tag at 2:20)\n"},
+        {"no settings", [&](const Stage& stage) { remove(stage, "setup.local.xml"); },
+         "mirelon: setup.xml: [Vexmoor] Could not load 'setup.xml'\n"},
+        {"a script that does not parse",
+         [](const Stage& stage) {
+             stage.dir().write("timeline.xml", "<script>\n"
+                                               "  <effect name=\"grow\" start=\"0\" end=\"9\">\n"
+                                               "    <spline name=\"alpha\">\n"
+                                               "      <key time=\"0\" value=\"1\"/>\n"
+                                               "      <key time=\"1\" value=\"0\"\n");
+         },
+         "mirelon: timeline.xml: (error at line 6, col 1); EOF (when reading tag at 4:32)\n"},
+        {"no script", [&](const Stage& stage) { remove(stage, "timeline.xml"); },
+         "mirelon: timeline.xml: [Vexmoor] Could not find the script: 'timeline.xml'\n"},
+        {"an image that does not decode",
+         [](const Stage& stage) {
+             stage.dir().write("data/walls.png", stage.dir().read("data/walls.png").substr(0, 200));
+         },
+         "mirelon: data/walls.png: [loadPNG] Error when decoding png-file!\n"},
+        {"a font that does not decode at its first use",
+         [](const Stage& stage) {
+             stage.dir().write("data/font.png", "no picture");
+             stage.dir().write("timeline.xml", "<script>\n"
+                                               "  <effect name=\"clear\" start=\"0\" end=\"9\"/>\n"
+                                               "  <effect name=\"credz\" start=\"0\" end=\"9\"/>\n"
+                                               "</script>\n");
+         },
+         "mirelon: data/font.png: Display::Resource; Could not read (or decode) image "
+         "'font.png' (am msg was '[loadPNG] Not a png-file! Header is wrong!')\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage{SetupText{}};
+        c.spoil(stage);
+        const bool settings = stage.dir().exists("setup.local.xml");
+        const std::string before = settings ? stage.dir().read("setup.local.xml") : "";
+        const Ending ending = runToTheEnd(stage);
+        EXPECT_EQ(ending.status, 1);
+        EXPECT_EQ(ending.errors, c.line);
+        if (settings) {
+            EXPECT_EQ(stage.dir().read("setup.local.xml"), before);
+        }
+    }
+}
+
+// Settings broken while the program ran cannot be rewritten at exit.
+TEST(Mirelon, SettingsThatNoLongerParseAtExitEndTheProgramWithTheirLine) {
+    Stage stage{SetupText{}};
+    const Ending ending = runToTheEnd(stage, {}, [&](MirelonProcess& mirelon) {
+        ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout));
+        stage.dir().write("setup.local.xml", "<demo>\n<osd\n");
+        mirelon.keys("Escape");
+    });
+    EXPECT_EQ(ending.status, 1);
+    EXPECT_EQ(
+        ending.errors,
+        "mirelon: setup.local.xml: (error at line 3, col 1); EOF (when reading tag at 1:7)\n");
+    EXPECT_EQ(stage.dir().read("setup.local.xml"), "<demo>\n<osd\n");
+}
+
+// The show runs with what was read; one line says what is missing and why.
+TEST(Mirelon, AScriptReadInPartIsReportedAndTheShowRuns) {
+    Stage stage(SetupText{}, "<script>\n"
+                             "  <effect name=\"clear\" start=\"0\" end=\"300\"/>\n"
+                             "  <effect name=\"grow\" start=\"0\" end=\"300\">\n"
+                             "    <spline name=\"alpha\"/>\n"
+                             "  </effect>\n"
+                             "</script>\n");
+    const Ending ending = runToTheEnd(stage, {}, quitOnceShown);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.errors, "mirelon: timeline.xml: read only in part: the spline \"alpha\" has "
+                             "no key (in the effect \"grow\")\n");
+}
+
+// A save that cannot be written (here: beyond a file-size limit) loses the
+// changes, says so, and leaves the old file and the exit status alone.
+TEST(Mirelon, ASaveThatFailsIsReportedAndTheExitStaysNormal) {
+    const std::string padding = "<!-- " + std::string(8000, '.') + " -->";
+    SetupText setup;
+    setup.osd = padding.c_str();
+    Stage stage(setup);
+    RunOptions options;
+    options.fileSizeLimit = 4096;
+    const Ending ending = runToTheEnd(stage, options, [](MirelonProcess& mirelon) {
+        ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout));
+        mirelon.keys("m Escape");  // a change to save
+    });
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.errors, "mirelon: setup.local.xml: could not save the settings\n");
+    EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
+}
+
+// Without a sound device (no sound server, no ALSA device) the music plays on
+// the silent output, and one line says so instead of ALSA's own messages.
+TEST(Mirelon, WithoutASoundDeviceOneLineSaysTheMusicPlaysSilently) {
+    SetupText setup;
+    setup.music = "<music mute=\"off\" filename=\"tone.wav\"/>";
+    Stage stage(setup);
+    stage.dir().write("tone.wav", vexmoor_test::toneWav(1.0));
+    stage.dir().write("alsa.conf", "");  // defines no device at all
+    RunOptions options;
+    options.environment = {{"SDL_AUDIODRIVER", ""},
+                           {"PULSE_SERVER", "unix:/nonexistent"},
+                           {"PIPEWIRE_REMOTE", "/nonexistent"},
+                           {"ALSA_CONFIG_PATH", (stage.dir().path() / "alsa.conf").string()}};
+    const Ending ending = runToTheEnd(stage, options);  // the music's end ends it
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.errors, "mirelon: no audio device found: the music plays silently\n");
 }
 
 }  // namespace

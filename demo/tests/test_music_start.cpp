@@ -9,6 +9,8 @@
 
 #include <fmod_layer.h>  // FMOD::Sound::release, taking the music away
 
+#include <limits>  // infinity and NaN start marks
+
 namespace {
 
 // The application that takes its sound away before the run or in its first
@@ -17,6 +19,7 @@ class Probe : public norvane::vexmoor::Vexmoor {
 public:
     using Vexmoor::mLength;
     using Vexmoor::mLoop;
+    using Vexmoor::mStart;
     using Vexmoor::withMusic;
 
     // Releases the sound and forgets it: the layer's playSound then fails.
@@ -29,6 +32,10 @@ public:
         ++mFrames;
         if (mFrames == 1) {
             displaytest::keepGLDriverLoaded();  // its leftovers stay reachable for LSan
+            if (withMusic()) {                  // where the seek to the start mark left the music
+                mChannel->isPlaying(&mPlayingAtFirstFrame);
+                mChannel->getPosition(&mPositionAtFirstFrame, FMOD_TIMEUNIT_MS);
+            }
             if (mDropInFirstFrame) {
                 EXPECT_TRUE(withMusic());
                 if (withMusic()) {
@@ -46,18 +53,26 @@ public:
     }
 
     bool mDropInFirstFrame = false;
+    bool mPlayingAtFirstFrame = false;
+    unsigned int mPositionAtFirstFrame = 0;
     int mFrames = 0;
     bool mMusicTimeIsClock = false;
     float mTimeRead = -1.0f;
     float mTimeUpTo = -1.0f;
 };
 
-using MusicStart = vexmoor_test::InTempDir;
+// Settings with a small window and a tone of `seconds` as the music.
+class MusicStart : public vexmoor_test::InTempDir {
+protected:
+    void writeSetup(double seconds) {
+        mDir.write("tone.wav", vexmoor_test::toneWav(seconds));
+        mDir.write("setup.xml", "<demo><display width=\"160\" height=\"120\"/>"
+                                "<music filename=\"tone.wav\"/></demo>");
+    }
+};
 
 TEST_F(MusicStart, MusicThatCannotPlayLeavesTheRunWithoutMusic) {
-    mDir.write("tone.wav", vexmoor_test::toneWav(0.5));
-    mDir.write("setup.xml", "<demo><display width=\"160\" height=\"120\"/>"
-                            "<music filename=\"tone.wav\"/></demo>");
+    writeSetup(0.5);
     const struct {
         const char* name;
         bool atLoopRestart;
@@ -80,6 +95,33 @@ TEST_F(MusicStart, MusicThatCannotPlayLeavesTheRunWithoutMusic) {
         EXPECT_TRUE(probe.mMusicTimeIsClock);
         EXPECT_GE(probe.mTimeRead, 0.0f);
         EXPECT_LE(probe.mTimeRead, probe.mTimeUpTo);
+    }
+}
+
+// A start mark beyond the music's range of milliseconds seeks the music to
+// its end, NaN to its start; the clock takes the mark as it is.
+TEST_F(MusicStart, AStartMarkOutOfTheMillisecondRangeSeeksToTheEndOrTheStart) {
+    writeSetup(2.0);
+    const struct {
+        const char* name;
+        float start;
+        bool playing;  // false: the music is over
+    } cases[] = {{"4294967.3 s", 4294967.3f, false},
+                 {"5e6 s", 5e6f, false},
+                 {"infinity", std::numeric_limits<float>::infinity(), false},
+                 {"NaN", std::numeric_limits<float>::quiet_NaN(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe probe;
+        probe.loadSetup();
+        ASSERT_TRUE(probe.withMusic());
+        probe.mStart = c.start;
+        probe.mLoop = true;  // the frame handler starts the music over instead of exit(0)
+        probe.run();
+        EXPECT_EQ(probe.mPlayingAtFirstFrame, c.playing);
+        if (c.playing) {
+            EXPECT_LT(probe.mPositionAtFirstFrame, 1000u);
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "norvane/scr_script.h"  // Script, Effect, Trigger and Spline filled in
 
+#include <string>  // std::string: what stopped a load
+
 namespace norvane {
 namespace xml {
 class IteratorConst;
@@ -13,8 +15,8 @@ class IteratorConst;
 
 namespace script {
 
-// Keeps no state between calls: make one on the stack for a load. Every load
-// appends to the script's top-level effects.
+// Keeps nothing between loads but what stopped the last one: make one on the
+// stack for a load. Every load appends to the script's top-level effects.
 class ScriptLoader {
 public:
     // Parses `length` bytes at `data` (no terminating zero needed) and appends
@@ -44,6 +46,14 @@ public:
     // Fills `spline` from a "spline" element and its "key" children, then
     // prepares it. False when it has no key. Throws std::bad_alloc only.
     bool readSpline(const xml::IteratorConst& element, Spline& spline);
+
+    // What made the last load return false, e.g. `the root element is "demo",
+    // not "script"` or `the spline "alpha" has no key (in the effect "grow")`;
+    // empty after a load that read everything. Throws nothing.
+    const std::string& stopped() const { return mStopped; }
+
+private:
+    std::string mStopped;
 };
 
 }  // namespace script

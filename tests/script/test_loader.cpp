@@ -2,6 +2,7 @@
 
 #include <climits>  // INT_MAX: the clamp of huge repeat counts
 #include <cstdio>   // fopen/fputs: script files for loadFromFile
+#include <cstring>  // strlen: document lengths
 #include <string>   // std::string: documents
 #include <vector>   // std::vector: tables
 
@@ -171,11 +172,19 @@ TEST(ScriptLoader, ReadsTriggersThenSplinesThenNestedEffects) {
 }
 
 TEST(ScriptLoader, RootOtherThanScriptChangesNothing) {
-    for (const char* text :
-         {"<Script><effect end=\"5\"/></Script>", "<demo><effect end=\"5\"/></demo>"}) {
+    const struct {
+        const char* text;
+        const char* stopped;
+    } cases[] = {
+        {"<Script><effect end=\"5\"/></Script>", "the root element is \"Script\", not \"script\""},
+        {"<demo><effect end=\"5\"/></demo>", "the root element is \"demo\", not \"script\""}};
+    for (const auto& c : cases) {
         Script script;
         script.mLength = 3;
-        EXPECT_FALSE(load(script, text)) << text;
+        ScriptLoader loader;
+        EXPECT_FALSE(loader.loadFromBuffer(c.text, unsigned(std::strlen(c.text)), &script))
+            << c.text;
+        EXPECT_EQ(loader.stopped(), c.stopped);
         EXPECT_TRUE(script.mEffects.empty());
         EXPECT_EQ(script.mLength, 3);
     }
@@ -189,20 +198,25 @@ TEST(ScriptLoader, EmptyScriptLoadsWithLengthZero) {
 }
 
 TEST(ScriptLoader, SplineWithoutKeysFailsTheLoadKeepingEarlierEffects) {
-    const char* broken[] = {
-        "<spline name=\"empty\"/>",
-        "<effect><effect><spline><other/></spline></effect></effect>",
-        "<spline><key/></spline><spline></spline>",
+    const struct {
+        const char* inner;
+        const char* stopped;  // what the loader says stopped it
+    } broken[] = {
+        {"<spline name=\"empty\"/>", "the spline \"empty\" has no key (in the effect \"second\")"},
+        {"<effect><effect name=\"in\"><spline><other/></spline></effect></effect>",
+         "the spline \"\" has no key (in the effect \"in\")"},
+        {"<spline><key/></spline><spline name=\"b\"></spline>",
+         "the spline \"b\" has no key (in the effect \"second\")"},
     };
-    for (const char* inner : broken) {
+    for (const auto& [inner, stopped] : broken) {
         Script script;
         ASSERT_TRUE(load(script, "<script><effect name=\"before\" end=\"4\"/></script>"));
-        EXPECT_FALSE(load(script, std::string("<script><effect name=\"first\" end=\"9\"/>"
-                                              "<effect name=\"second\" end=\"12\">") +
-                                      inner +
-                                      "</effect><effect name=\"third\" end=\"20\"/>"
-                                      "</script>"))
-            << inner;
+        const std::string text = std::string("<script><effect name=\"first\" end=\"9\"/>"
+                                             "<effect name=\"second\" end=\"12\">") +
+                                 inner + "</effect><effect name=\"third\" end=\"20\"/></script>";
+        ScriptLoader loader;
+        EXPECT_FALSE(loader.loadFromBuffer(text.data(), unsigned(text.size()), &script)) << inner;
+        EXPECT_EQ(loader.stopped(), stopped);
         ASSERT_EQ(script.mEffects.size(), 2u) << inner;
         EXPECT_EQ(script.mEffects[0].mName, "before");
         EXPECT_EQ(script.mEffects[1].mName, "first");
