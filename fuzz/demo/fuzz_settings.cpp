@@ -1,8 +1,10 @@
 // The settings reader and its rewrite on arbitrary bytes: the bytes become
 // setup.local.xml, which is read and applied, written back and read again.
-// Errors of the XML parser are expected (the writer escapes nothing, so a
-// rewrite need not read back); crashes, leaks and hangs are not, and a
-// rewrite that reads back must give the settings it was written from.
+// Errors of the XML parser are expected; crashes, leaks and hangs are not.
+// The writer escapes nothing, so a rewrite need not read back as the document
+// it was written from (`<demo><demo/>...` ends the root at the inner tag);
+// one that reads back with the same elements must give the settings it was
+// written from.
 //
 // The settings code is the program's own (vexmoor_setup.cpp, compiled in);
 // the application's other members are replaced below, so that a `display`
@@ -11,12 +13,17 @@
 
 #include <norvane/dis_display.h>  // display::DisplayGL, complete for the destructor
 #include <norvane/exception.h>    // norvane::Exception from the XML parser
+#include <norvane/xml_parser.h>   // xml::XmlParser: does the rewrite read back
 
-#include <cstddef>  // size_t
-#include <cstdint>  // uint8_t
-#include <cstdio>   // snprintf, fopen/fwrite: the settings file
-#include <cstdlib>  // atof, abort, mkdtemp
-#include <string>   // paths and numbers as written
+#include <cstddef>     // size_t
+#include <cstdint>     // uint8_t
+#include <cstdio>      // snprintf, fopen/fwrite: the settings file
+#include <climits>     // PATH_MAX
+#include <cstdlib>     // atof, abort, atexit, mkdtemp
+#include <cstring>     // strncmp: the fuzzer's flags
+#include <filesystem>  // remove_all: the work directory at exit
+#include <string>      // paths and numbers as written
+#include <vector>      // the fuzzer's arguments with the crash file prefix
 
 #include <fcntl.h>   // open: the directory to go back to
 #include <unistd.h>  // chdir, fchdir: into the private directory and back
@@ -102,6 +109,18 @@ std::string makeWorkDirectory() {
     return std::fclose(out) == 0 ? dir : std::string();
 }
 
+// The work directory, made at the first call and removed at exit; empty when
+// it could not be made.
+const std::string& workDirectory() {
+    static const std::string path = makeWorkDirectory();
+    return path;
+}
+
+void removeWorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(workDirectory(), ignored);
+}
+
 // The settings are read from the working directory; the fuzzer's own paths
 // (corpus, crash files) are relative to the one it started in, so each run
 // goes there and back.
@@ -125,6 +144,48 @@ private:
     int mOld;  // the directory to go back to
 };
 
+// How many elements of each kind that the settings are read from the root of
+// `text` holds (time, display, music, osd, script); empty when it does not
+// parse.
+std::string settingsElements(const char* text, std::size_t size) {
+    norvane::xml::XmlParser document;
+    try {
+        document.parse(text, static_cast<std::uint32_t>(size));
+    } catch (const norvane::Exception&) {
+        return std::string();
+    }
+    std::string counts;
+    for (const char* kind : {"time", "display", "music", "osd", "script"}) {
+        norvane::xml::XmlParser::Iterator it = document.getChildren(kind);
+        int count = 0;
+        while (++it) {
+            ++count;
+        }
+        counts += std::to_string(count) + ' ';
+    }
+    return counts;
+}
+
+// Whether the rewrite in setup.local.xml reads back with the elements that
+// `original` had, a `time` element added when it had none.
+bool rewriteReadsBack(const std::uint8_t* original, std::size_t size) {
+    std::FILE* in = std::fopen("setup.local.xml", "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    std::string rewrite;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), in)) > 0;) {
+        rewrite.append(buffer, got);
+    }
+    std::fclose(in);
+    std::string expected = settingsElements(reinterpret_cast<const char*>(original), size);
+    if (expected.compare(0, 2, "0 ") == 0) {
+        expected[0] = '1';
+    }
+    return settingsElements(rewrite.data(), rewrite.size()) == expected;
+}
+
 bool writeSettings(const std::uint8_t* data, std::size_t size) {
     std::FILE* out = std::fopen("setup.local.xml", "wb");
     if (out == nullptr) {
@@ -136,12 +197,36 @@ bool writeSettings(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// Crash files are written to the directory a run is in when it fails, which
+// is the work directory: an absolute prefix sends them to where the fuzzer
+// started, unless the command line names one.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static const char kFlag[] = "-artifact_prefix=";
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], kFlag, sizeof(kFlag) - 1) == 0) {
+            return 0;
+        }
+    }
+    char start[PATH_MAX];
+    if (getcwd(start, sizeof(start)) == nullptr) {
+        return 0;
+    }
+    static std::string prefix = std::string(kFlag) + start + "/";
+    static std::vector<char*> args(*argv, *argv + *argc);
+    args.push_back(&prefix[0]);
+    args.push_back(nullptr);
+    *argv = args.data();
+    ++*argc;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string workDirectory = makeWorkDirectory();
-    if (workDirectory.empty()) {
+    if (workDirectory().empty()) {
         std::abort();
     }
-    const InWorkDirectory inWorkDirectory(workDirectory);
+    static const int removedAtExit = std::atexit(removeWorkDirectory);
+    (void)removedAtExit;
+    const InWorkDirectory inWorkDirectory(workDirectory());
     if (!writeSettings(data, size)) {
         return 0;
     }
@@ -154,9 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const norvane::Exception&) {
         std::abort();  // the same text parsed a moment ago
     }
+    if (!rewriteReadsBack(data, size)) {
+        return 0;
+    }
     Settings second;
     if (!second.load()) {
-        return 0;
+        std::abort();  // the rewrite parsed a moment ago
     }
     first.roundDelay();
     if (first.persisted() != second.persisted()) {
