@@ -29,7 +29,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/fuzz -V -j "$JOBS" -L fuzz >"
 # the names, then report each target's last coverage line and its run count.
 awk '
     /^ *Start +[0-9]+: / { sub(":", "", $2); name[$2] = $3 }
-    /^[0-9]+: #[0-9]+ *(DONE|pulse|NEW|REDUCE|INITED)? *cov: / {
+    /^[0-9]+: #[0-9]+[ \t]+[A-Za-z]*[ \t]+cov: / {
         n = $1; sub(":", "", n)
         for (i = 2; i <= NF; ++i) if ($i == "cov:") cov[n] = $(i + 1)
     }
