@@ -53,6 +53,7 @@ function(norvane_add_fuzzer name)
     add_test(NAME ${name}
              COMMAND sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${NORVANE_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'"
                      $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS fuzz
-                         TIMEOUT 600)
+    # Time to start up and minimise a crash on top of the run itself.
+    math(EXPR timeout "${NORVANE_FUZZ_SECONDS} + 300")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()

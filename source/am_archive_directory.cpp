@@ -1,14 +1,14 @@
 #include "norvane/am_archive.h"
 
 #include <cerrno>   // errno: EEXIST and EINTR decide what a failure means
-#include <climits>  // INT_MAX, the largest size a record holds
+#include <climits>  // INT_MAX, the largest size a record holds; PATH_MAX for links
 #include <cstdio>   // fopen/fseek/ftell/fread: whole-file reads
 #include <memory>   // std::unique_ptr closes the FILE on every return
-#include <string>   // std::to_string for temporary names
+#include <string>   // paths and temporary names
 
-#include <fcntl.h>     // open with O_EXCL for the temporary file
+#include <fcntl.h>     // open with O_EXCL for the temporary file; AT_EACCESS
 #include <sys/stat.h>  // fstat/stat and mkdir
-#include <unistd.h>    // write, fsync, close, unlink, getpid
+#include <unistd.h>    // write, fsync, close, unlink, readlink, faccessat
 
 namespace norvane {
 namespace am {
@@ -37,21 +37,40 @@ long readableSize(std::FILE* file) {
     return size;
 }
 
-// Creates a fresh temporary file in the directory of `path` and returns its
-// descriptor (-1 on failure) and its name. A short hidden name keeps it within
-// the file name limit whatever the target's name is.
-int createTemporary(const std::string& path, std::string& tempName) {
+// The directory part of `path`, with its '/', or "" when it has none.
+std::string directoryOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string prefix = directory + ".tmp-" + std::to_string(getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = prefix + std::to_string(attempt);
-        const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file that a write of `path` replaces: the end of its chain of symbolic
+// links (a relative link counts from its own directory), else `path`. After
+// 40 links, as the kernel allows, the last one stays and fails the access
+// check with ELOOP.
+std::string writtenPath(std::string path) {
+    for (int link = 0; link < 40; ++link) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof(target));
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) {
+            break;
         }
+        const std::string next(target, static_cast<std::size_t>(length));
+        path = next[0] == '/' ? next : directoryOf(path) + next;
     }
-    return -1;
+    return path;
+}
+
+// Creates the temporary file for `path` beside it and returns its descriptor
+// (-1 on failure) and its name. Each target has one name, so a save that was
+// killed leaves at most one file, which the next save replaces. The name is
+// hidden and cut to fit the file name limit.
+int createTemporary(const std::string& path, std::string& tempName) {
+    constexpr std::string::size_type kMaxName = 255 - 5;  // NAME_MAX less "." and ".tmp"
+    const std::string directory = directoryOf(path);
+    tempName = directory + "." + path.substr(directory.size(), kMaxName) + ".tmp";
+    unlink(tempName.c_str());
+    // O_EXCL: never through a link planted under the temporary name.
+    return open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -104,7 +123,12 @@ bool ArchiveDirectory::writeFile(TSmartPtr<FileStructure> file) {
     if (!file || file->mSize < 0) {
         return false;
     }
-    const std::string path = mBasePath + file->mName;
+    const std::string path = writtenPath(mBasePath + file->mName);
+    // The rename needs only the directory's permission: refuse a file that
+    // could not be opened for writing, as writing it in place would be.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return false;
+    }
     std::string tempName;
     int fd = createTemporary(path, tempName);
     if (fd < 0) {

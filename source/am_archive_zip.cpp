@@ -1,6 +1,6 @@
 #include "norvane/am_archive.h"
 
-#include <climits>  // INT_MAX, the largest size a record holds
+#include <zlib.h>  // Z_DEFLATED, the compression method that may expand
 
 #include <minizip/unzip.h>  // unzOpen and friends: the ZIP reader
 
@@ -12,6 +12,25 @@ namespace {
 // minizip's case-insensitive name comparison; its default (0) is
 // case-sensitive on this platform.
 constexpr int kIgnoreCase = 2;
+
+// No asset comes near this; a member that claims more is damaged or hostile.
+constexpr unsigned long kMaxMemberSize = 256ul << 20;
+
+// Deflate expands at most about 1032 times (258 bytes from 2 bits).
+constexpr unsigned long kMaxDeflateRatio = 1032;
+
+// Whether the member's compressed data can produce the size it declares, so
+// that the buffer is never larger than the data can fill: stored data is
+// copied as it is, deflated data expands by at most kMaxDeflateRatio.
+bool plausibleSize(const unz_file_info& info) {
+    if (info.uncompressed_size > kMaxMemberSize) {
+        return false;
+    }
+    if (info.compression_method == Z_DEFLATED) {
+        return info.uncompressed_size / kMaxDeflateRatio <= info.compressed_size;
+    }
+    return info.uncompressed_size == info.compressed_size;
+}
 
 // The member a name asks for: one leading '.' goes, then one '\', or one '/'
 // when the name is longer than one character.
@@ -42,8 +61,7 @@ TSmartPtr<FileStructure> ArchiveZIP::readFile(const std::string& name) {
     char storedName[512];
     if (unzGetCurrentFileInfo(mHandle, &info, storedName, sizeof(storedName), nullptr, 0, nullptr,
                               0) != UNZ_OK ||
-        info.uncompressed_size > INT_MAX ||
-        unzOpenCurrentFilePassword(mHandle, nullptr) != UNZ_OK) {
+        !plausibleSize(info) || unzOpenCurrentFilePassword(mHandle, nullptr) != UNZ_OK) {
         return TSmartPtr<FileStructure>();
     }
     const int size = static_cast<int>(info.uncompressed_size);

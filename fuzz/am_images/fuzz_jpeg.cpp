@@ -9,27 +9,22 @@
 
 namespace {
 
-// True when the frame header, found by walking the marker segments from the
-// start as the decoder does, claims a giant picture: decoding it would only
-// measure the machine's memory.
+// True when any frame header (an SOFn marker) claims a giant picture:
+// decoding it would only measure the machine's memory. Every marker in the
+// input counts, not only those reached by walking the segment lengths: the
+// decoder skips bytes that are no marker (a zero-length APP0, say) and finds
+// the frame header behind them.
 bool claimsGiantPicture(const uint8_t* data, size_t size) {
-    size_t at = 2;
-    while (at + 4 <= size && data[at] == 0xFF) {
+    for (size_t at = 0; at + 9 <= size; ++at) {
         const uint8_t marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at;  // fill byte
-            continue;
-        }
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-            marker != 0xCC) {
-            if (at + 9 > size) {
-                return false;
-            }
+        if (data[at] == 0xFF && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+            marker != 0xC8 && marker != 0xCC) {
             const uint64_t height = uint64_t(data[at + 5]) << 8 | data[at + 6];
             const uint64_t width = uint64_t(data[at + 7]) << 8 | data[at + 8];
-            return width * height > (uint64_t(1) << 22);
+            if (width * height > (uint64_t(1) << 22)) {
+                return true;
+            }
         }
-        at += 2 + (size_t(data[at + 2]) << 8 | data[at + 3]);
     }
     return false;
 }

@@ -48,10 +48,13 @@ public:
     TSmartPtr<FileStructure> readFile(const std::string& name) override;
 
     // Writes the record to base path + mName, creating missing directories.
-    // The bytes go to a temporary file beside the target, which then replaces
-    // the target in one rename: on false (an empty pointer, a directory that
-    // cannot be created, a failed write or close) the old file is untouched and
-    // no temporary file is left. Throws nothing.
+    // A symbolic link is written through: the file it names is replaced and
+    // the link stays. The bytes go to a temporary file beside that file (one
+    // name per target, ".<name>.tmp", which the next write reuses), which then
+    // replaces it in one rename: on false (an empty pointer, an existing file
+    // that this process may not write, a directory that cannot be created, a
+    // failed write or close) the old file is untouched and no temporary file
+    // is left. Throws nothing.
     bool writeFile(TSmartPtr<FileStructure> file) override;
 
     // Creates every missing directory named by a prefix of `path` that ends
@@ -82,9 +85,10 @@ public:
     // The member named `name` after dropping one leading '.' and then one
     // '\', or one '/' when the name is longer than one character ("./a",
     // ".\a" and "/a" all name "a"). The record is named `name` as given.
-    // Empty when there is no such member, it exceeds INT_MAX bytes, or it
-    // cannot be read whole or fails its CRC check. Throws std::bad_alloc when
-    // the buffer cannot be allocated.
+    // Empty when there is no such member, it declares a size that its data
+    // cannot produce (stored: other than its compressed size; deflated: over
+    // 1032 times that) or over 256 MiB, or it cannot be read whole or fails
+    // its CRC check. Throws std::bad_alloc when the buffer cannot be allocated.
     TSmartPtr<FileStructure> readFile(const std::string& name) override;
 
     // Always false: ZIP archives are read only. Throws nothing.

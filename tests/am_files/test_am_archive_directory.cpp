@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"  // testfiles::TempDir, the archive's base directory
+#include "child_process.h"  // testfiles::runInChild: limits, kills, another user
+#include "test_files.h"     // testfiles::TempDir, the archive's base directory
 
 #include <csignal>     // SIGXFSZ, ignored so an over-limit write fails instead
 #include <cstring>     // memcpy into record buffers
@@ -12,8 +13,7 @@
 #include <string>      // paths and contents
 
 #include <sys/resource.h>  // setrlimit(RLIMIT_FSIZE) to make writes fail
-#include <sys/wait.h>      // waitpid for the forked writer
-#include <unistd.h>        // fork, _exit
+#include <unistd.h>        // chown, setuid: an ordinary user's writes
 
 namespace fs = std::filesystem;
 using norvane::am::ArchiveDirectory;
@@ -51,7 +51,7 @@ protected:
     std::set<std::string> listing() const {
         std::set<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(mRoot)) {
-            names.insert(fs::relative(entry.path(), mRoot).string());
+            names.insert(entry.path().lexically_relative(mRoot).string());  // links unresolved
         }
         return names;
     }
@@ -171,24 +171,110 @@ TEST_F(DirectoryArchive, WriteThroughARegularFileFailsAndLeavesNothing) {
     EXPECT_EQ(listing(), std::set<std::string>{"plain"});
 }
 
+namespace {
+
+// A write over the limit fails (SIGXFSZ ignored) or kills the writer in the
+// middle of its write (SIGXFSZ as it comes).
+testfiles::ChildEnd writeOverTheSizeLimit(const std::string& root, const std::string& name,
+                                          bool ignoreSignal) {
+    return testfiles::runInChild([&] {
+        if (ignoreSignal) {
+            std::signal(SIGXFSZ, SIG_IGN);
+        }
+        const rlimit limit{10, 10}, noCore{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
+            return 2;
+        }
+        return ArchiveDirectory(root).writeFile(makeRecord(name, std::string(1000, 'n'))) ? 1 : 0;
+    });
+}
+
+}  // namespace
+
 TEST_F(DirectoryArchive, WriteOverTheSizeLimitFailsAndKeepsTheOldFile) {
     put("settings.xml", "<demo>old settings</demo>");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10, 10};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            _exit(2);
-        }
-        const bool written =
-            ArchiveDirectory(mRoot).writeFile(makeRecord("settings.xml", std::string(1000, 'n')));
-        _exit(written ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report failure";
+    EXPECT_EQ(writeOverTheSizeLimit(mRoot, "settings.xml", true).code, 0)
+        << "the write must report failure";
     EXPECT_EQ(get("settings.xml"), "<demo>old settings</demo>");
     EXPECT_EQ(listing(), std::set<std::string>{"settings.xml"});
+}
+
+TEST_F(DirectoryArchive, SavesKilledMidwayLeaveOneTemporaryThatTheNextSaveReplaces) {
+    put("settings.xml", "<demo>old settings</demo>");
+    for (int kill = 0; kill < 2; ++kill) {
+        EXPECT_EQ(writeOverTheSizeLimit(mRoot, "settings.xml", false).signal, SIGXFSZ);
+        EXPECT_EQ(get("settings.xml"), "<demo>old settings</demo>");
+    }
+    EXPECT_EQ(listing().size(), 2u) << "the settings and one temporary file";
+    EXPECT_TRUE(ArchiveDirectory(mRoot).writeFile(makeRecord("settings.xml", "<demo/>")));
+    EXPECT_EQ(get("settings.xml"), "<demo/>");
+    EXPECT_EQ(listing(), std::set<std::string>{"settings.xml"});
+}
+
+TEST_F(DirectoryArchive, WritesGoThroughSymbolicLinksAndTheLinksStay) {
+    put("real/settings.xml", "old");
+    fs::create_directory(mRoot + "/sub");
+    const struct {
+        std::string link, target, linkText;  // the link's text, as it names the target
+    } cases[] = {
+        {"relative.xml", "real/settings.xml", "real/settings.xml"},
+        {"absolute.xml", "real/settings.xml", mRoot + "/real/settings.xml"},
+        {"sub/up.xml", "real/settings.xml", "../real/settings.xml"},
+        {"chain.xml", "real/settings.xml", "sub/up.xml"},
+        {"dangling.xml", "real/created.xml", "real/created.xml"},
+    };
+    for (const auto& c : cases) {
+        fs::create_symlink(c.linkText, mRoot + "/" + c.link);
+    }
+    ArchiveDirectory archive(mRoot);
+    for (const auto& c : cases) {
+        const std::string bytes = "written through " + c.link;
+        EXPECT_TRUE(archive.writeFile(makeRecord(c.link, bytes))) << c.link;
+        EXPECT_TRUE(fs::is_symlink(mRoot + "/" + c.link)) << c.link;
+        EXPECT_EQ(get(c.target), bytes) << c.link;
+    }
+    EXPECT_EQ(listing(), (std::set<std::string>{"real", "real/settings.xml", "real/created.xml",
+                                                "sub", "sub/up.xml", "relative.xml", "absolute.xml",
+                                                "chain.xml", "dangling.xml"}));
+}
+
+// Root may write anything: these writes run in a child that has become an
+// ordinary user (uid and gid 65534) first.
+TEST_F(DirectoryArchive, AnOrdinaryUserReplacesOnlyFilesItMayOpenForWriting) {
+    constexpr int kUser = 65534;
+    put("own/readonly.txt", "old");
+    put("own/writable.txt", "old");
+    put("own/linked.txt", "old");
+    // A link in a directory that the user may not write: the temporary file
+    // must go beside the file it names.
+    fs::create_directory(mRoot + "/links");
+    fs::create_symlink("../own/linked.txt", mRoot + "/links/linked.txt");
+    for (const char* owned : {"own", "own/readonly.txt", "own/writable.txt", "own/linked.txt"}) {
+        ASSERT_EQ(chown((mRoot + "/" + owned).c_str(), kUser, kUser), 0) << owned;
+    }
+    fs::permissions(mRoot, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(mRoot + "/own/readonly.txt", fs::perms::owner_read | fs::perms::group_read);
+    const struct {
+        const char* name;
+        bool written;
+        const char* file;  // what the write replaces
+    } cases[] = {
+        {"own/readonly.txt", false, "own/readonly.txt"},
+        {"own/writable.txt", true, "own/writable.txt"},
+        {"links/linked.txt", true, "own/linked.txt"},
+    };
+    for (const auto& c : cases) {
+        const testfiles::ChildEnd end = testfiles::runInChild([&] {
+            if (setgid(kUser) != 0 || setuid(kUser) != 0) {
+                return 2;
+            }
+            return ArchiveDirectory(mRoot).writeFile(makeRecord(c.name, "new")) ? 1 : 0;
+        });
+        EXPECT_EQ(end.code, c.written ? 1 : 0) << c.name;
+        EXPECT_EQ(get(c.file), c.written ? "new" : "old") << c.name;
+    }
+    EXPECT_EQ(fs::status(mRoot + "/own/readonly.txt").permissions(),
+              fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(listing(), (std::set<std::string>{"own", "own/readonly.txt", "own/writable.txt",
+                                                "own/linked.txt", "links", "links/linked.txt"}));
 }
