@@ -4,10 +4,13 @@
 #include "font_effect_fixture.h"
 #include "grow.h"
 
+#include "gl_feedback.h"  // glfeedback::expectCorners: where the glyphs land
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -215,6 +218,48 @@ TEST_F(GrowGL, NamesShowHalfAtAnEighthAndAllFromAQuarter) {
         EXPECT_LE(drawn.polygons.size() / glyphs, 2u) << p;  // a quad, or two triangles
         for (const auto& polygon : drawn.polygons) {
             EXPECT_EQ(polygon[0].color, (std::array<float, 4>{0, 0, 0, 1}));
+        }
+    }
+}
+
+// Each name stands where T x R puts it: turned about z by its own angle, then
+// moved to its place, which drifts 50 units towards -z per unit of progress.
+// Its glyphs are cells of 16 x 16 sheet pixels drawn at scale 50 on the
+// 320 x 240 window, advancing by 9 pixels (ink up to column 7) or 12.
+TEST_F(GrowGL, NamesStandTurnedByTheirAngleAtTheirDriftingPlace) {
+    splines(600.0f, 0.0f, 0.0f, 1.0f);
+    const float p = 0.5f;
+    const fontsheet::Feedback drawn = capture(p);
+    size_t glyphs = 0;
+    for (int i = 0; i < Grow::kGreetings; ++i) {
+        glyphs += mGrow.greetings()[i].name.size();
+    }
+    ASSERT_EQ(drawn.polygons.size() % glyphs, 0u);
+    const size_t per = drawn.polygons.size() / glyphs;  // a quad, or two triangles
+    const float width = 16.0f * (2.0f / 320.0f) * 50.0f;
+    const float height = 16.0f * (2.0f / 240.0f) * 50.0f;
+    auto polygon = drawn.polygons.begin();
+    for (int i = 0; i < Grow::kGreetings; ++i) {
+        const Grow::Greeting& g = mGrow.greetings()[i];
+        SCOPED_TRACE(g.name);
+        const float c = std::cos(g.angle);
+        const float s = std::sin(g.angle);
+        const auto place = [&](float x, float y) {
+            const Vector3 w = project({x * c - y * s + g.x, x * s + y * c + g.y, g.z - 50.0f * p});
+            return std::array<float, 2>{w.x, w.y};
+        };
+        float pen = 0.0f;
+        for (const char ch : g.name) {
+            glfeedback::expectCorners({polygon, polygon + static_cast<long>(per)},
+                                      {place(pen, 0.0f), place(pen + width, 0.0f),
+                                       place(pen + width, -height), place(pen, -height)},
+                                      0.05f);
+            polygon += static_cast<long>(per);
+            const int advance = ch > ' ' && ch < 127 ? 9 : 12;
+            pen += 50.0f * (static_cast<float>(advance) * (2.0f / 320.0f));
+        }
+        if (HasFailure()) {
+            return;
         }
     }
 }

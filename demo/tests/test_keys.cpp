@@ -11,10 +11,8 @@
 
 #include "gl_feedback.h"  // glfeedback::feedback: the bar's vertices
 
-#include <algorithm>   // std::min_element
 #include <array>       // colours
 #include <chrono>      // how long the resume took
-#include <cmath>       // fabs
 #include <functional>  // std::function: per-case checks
 #include <thread>      // waiting for the timer to run on
 #include <vector>
@@ -192,29 +190,19 @@ std::array<float, 2> onWindow(double x, double y) {
     return {static_cast<float>((x + 1.0) * 200.0), static_cast<float>((y + 1.0) * 150.0)};
 }
 
-// Every vertex of `polygons` is a corner of the rectangle from x0 to x1 and y0
-// to y1, each corner is one of them, and each has the colour.
+// The rectangle from x0 to x1 and y0 to y1 as `polygons` draw it: the
+// corners and, at every vertex, the colour.
 void expectRectangle(const std::vector<std::vector<glfeedback::Vertex>>& polygons, double x0,
                      double x1, double y0, double y1, const std::array<float, 4>& colour) {
-    const std::array<float, 2> corners[] = {onWindow(x0, y0), onWindow(x1, y0), onWindow(x1, y1),
-                                            onWindow(x0, y1)};
-    bool seen[4] = {};
+    glfeedback::expectCorners(
+        polygons, {onWindow(x0, y0), onWindow(x1, y0), onWindow(x1, y1), onWindow(x0, y1)}, 0.01f);
     for (const auto& polygon : polygons) {
         for (const glfeedback::Vertex& v : polygon) {
-            const auto distance = [&](const std::array<float, 2>& c) {
-                return std::fabs(v.x - c[0]) + std::fabs(v.y - c[1]);
-            };
-            const auto nearest = std::min_element(
-                std::begin(corners), std::end(corners),
-                [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
-            EXPECT_LT(distance(*nearest), 0.01f) << v.x << ", " << v.y;
-            seen[nearest - std::begin(corners)] = true;
             for (int c = 0; c < 4; ++c) {
                 EXPECT_NEAR(v.color[c], colour[c], 1e-3f) << c;
             }
         }
     }
-    EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }
 
 // The bar at the bottom of a 300-second run: the black bar, the start mark

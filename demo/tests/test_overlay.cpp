@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -270,6 +271,43 @@ TEST_F(OverlayEffect, BandsFadeIntoBlackAtTheEdges) {
     // Inside the bands the picture is untouched.
     expectNear(f.at(kWidth / 2, kBandRows + 1), kWhite);
     expectNear(f.at(kWidth / 2, kHeight - kBandRows - 2), kWhite);
+}
+
+// The band image's frames are cut exactly: clamped in both directions and
+// never filtered. The logo keeps the upload's linear filter and repeat.
+TEST_F(OverlayEffect, BandTextureClampsInBothDirections) {
+    start(400, 300);
+    draw();
+    struct Expected {
+        int width, height;
+        GLint filter, wrap;
+    };
+    const Expected textures[] = {{32, 128, GL_NEAREST, GL_CLAMP}, {400, 300, GL_LINEAR, GL_REPEAT}};
+    for (const Expected& e : textures) {
+        SCOPED_TRACE(std::to_string(e.width) + " x " + std::to_string(e.height));
+        // The effect's texture of that size, among the few names GL has given out.
+        GLuint name = 0;
+        for (GLuint n = 1; n < 16 && name == 0; ++n) {
+            GLint w = 0, h = 0;
+            if (glIsTexture(n)) {
+                glBindTexture(GL_TEXTURE_2D, n);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+            }
+            name = w == e.width && h == e.height ? n : 0;
+        }
+        ASSERT_NE(name, 0u);
+        GLint value[4] = {};
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value[1]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value[2]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value[3]);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(value[0], e.wrap);
+        EXPECT_EQ(value[1], e.wrap);
+        EXPECT_EQ(value[2], e.filter);
+        EXPECT_EQ(value[3], e.filter);
+    }
 }
 
 TEST_F(OverlayEffect, MissingOrBrokenImagesStopTheConstructor) {
