@@ -217,7 +217,18 @@ TEST_F(Keys, ThePositionBarAsDrawn) {
     probe.mStart = 60.0f;
     probe.mMusicTime = 150.0f;
     probe.mOsdLocation = 2;
+    // Over a drawer that left depth test and culling on and blending off.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glLineWidth(3.0f);
     const glfeedback::Feedback drawn = glfeedback::feedback([&] { probe.drawOSD(); });
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLfloat lineWidth = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 1.0f);
 
     const double y = -0.9313725664358058;
     const double start = 60.0 / 150.0 * 0.98 - 0.98;
@@ -246,6 +257,30 @@ TEST_F(Keys, ThePositionBarAsDrawn) {
     EXPECT_EQ(drawn.lines[3][1].x, drawn.lines[0][0].x);
     EXPECT_EQ(drawn.lines[3][1].y, drawn.lines[0][0].y);
     expectRectangle(ends, -0.98, 0.98, y - 0.03, y + 0.03, {0, 0, 0, 1});
+}
+
+// The frame handler draws the bar while it is switched on and less than the
+// delay (2 s) has passed since the last key that shows it.
+TEST_F(Keys, TheFrameDrawsTheBarWhileOnAndForTheDelay) {
+    mDir.write("setup.xml",
+               "<demo><display width=\"400\" height=\"300\"/><music mute=\"nosound\"/></demo>");
+    Probe probe;
+    probe.loadSetup();
+    displaytest::openQuietly(*probe.mDisplay);
+    const struct {
+        bool show;
+        float time;  // the clock, held by the pause
+        bool drawn;
+    } cases[] = {{true, 11.9f, true}, {true, 12.0f, false}, {false, 11.0f, false}};
+    for (const auto& c : cases) {
+        probe.mOsdShow = c.show;
+        probe.mLastKeyTime = 10.0f;
+        probe.mPaused = true;
+        probe.mPausedAt = c.time;
+        const glfeedback::Feedback drawn = glfeedback::feedback([&] { probe.onFrame(); });
+        EXPECT_EQ(probe.mTime, c.time);
+        EXPECT_EQ(!drawn.polygons.empty(), c.drawn) << c.show << " at " << c.time;
+    }
 }
 
 TEST_F(Keys, EscapeAndQAskToCloseOtherKeysPassOn) {
