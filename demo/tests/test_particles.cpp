@@ -253,16 +253,13 @@ TEST(ParticlesFrame, DrawsBlended) {
     particles->spline(0.0f, "speed", 1.0f);
     particles->spline(0.0f, "alpha", 0.0f);
     particles->spline(0.0f, "laser", 0.0f);
-    std::vector<unsigned char> pixels(EffectWindow::kWidth * EffectWindow::kHeight * 3);
+    std::vector<unsigned char> pixels;
     for (const float t : {0.0f, 0.5f, 1.0f}) {
         window.frame([&] {
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             particles->update(t, 0.02f, 0.0f);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, EffectWindow::kWidth, EffectWindow::kHeight, GL_RGB,
-                         GL_UNSIGNED_BYTE, pixels.data());
+            pixels = EffectWindow::picture();
         });
     }
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
