@@ -139,6 +139,20 @@ protected:
         return out;
     }
 
+    // The picture of one update at `progress` over a grey of `background`
+    // (RGBA rows from the bottom).
+    std::vector<unsigned char> picture(float progress, float background) {
+        std::vector<unsigned char> pixels(320 * 240 * 4);
+        inFrame([&] {
+            glClearColor(background, background, background, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            mGrow.update(0.0f, 0.0f, progress);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        });
+        return pixels;
+    }
+
     Vector3 project(const Vector3& p) const {
         double x, y, z;
         gluProject(p.x, p.y, p.z, mModelView, mProjection, mViewport, &x, &y, &z);
@@ -223,11 +237,12 @@ TEST_F(GrowGL, NamesShowHalfAtAnEighthAndAllFromAQuarter) {
 }
 
 // Each name stands where T x R puts it: turned about z by its own angle, then
-// moved to its place, which drifts 50 units towards -z per unit of progress.
+// moved to its place, which drifts 50 units towards -z per unit of progress,
+// in black at the opacity of the "alpha" spline.
 // Its glyphs are cells of 16 x 16 sheet pixels drawn at scale 50 on the
 // 320 x 240 window, advancing by 9 pixels (ink up to column 7) or 12.
 TEST_F(GrowGL, NamesStandTurnedByTheirAngleAtTheirDriftingPlace) {
-    splines(600.0f, 0.0f, 0.0f, 1.0f);
+    splines(600.0f, 0.0f, 0.0f, 0.5f);
     const float p = 0.5f;
     const fontsheet::Feedback drawn = capture(p);
     size_t glyphs = 0;
@@ -254,6 +269,9 @@ TEST_F(GrowGL, NamesStandTurnedByTheirAngleAtTheirDriftingPlace) {
                                       {place(pen, 0.0f), place(pen + width, 0.0f),
                                        place(pen + width, -height), place(pen, -height)},
                                       0.05f);
+            for (auto v = polygon; v != polygon + static_cast<long>(per); ++v) {
+                EXPECT_EQ((*v)[0].color, (std::array<float, 4>{0, 0, 0, 0.5f}));
+            }
             polygon += static_cast<long>(per);
             const int advance = ch > ' ' && ch < 127 ? 9 : 12;
             pen += 50.0f * (static_cast<float>(advance) * (2.0f / 320.0f));
@@ -290,22 +308,23 @@ TEST_F(GrowGL, LeavesModelIdentityDepthTestOffAndLineWidthTwo) {
 
 TEST_F(GrowGL, TheSameProgressGivesTheSamePicture) {
     splines(150.0f, 20.0f, 30.0f, 1.0f);
-    const auto picture = [&](float p) {
-        std::vector<unsigned char> pixels(320 * 240 * 4);
-        inFrame([&] {
-            glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            mGrow.update(0.0f, 0.0f, p);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        });
-        return pixels;
-    };
-    const std::vector<unsigned char> first = picture(0.3f);
-    const std::vector<unsigned char> other = picture(0.7f);
-    EXPECT_EQ(picture(0.3f), first);
+    const std::vector<unsigned char> first = picture(0.3f, 1.0f);
+    const std::vector<unsigned char> other = picture(0.7f, 1.0f);
+    EXPECT_EQ(picture(0.3f, 1.0f), first);
     EXPECT_NE(other, first);
     EXPECT_NE(std::count(first.begin(), first.end(), 255), static_cast<long>(first.size()));
+}
+
+// Strands and names are drawn blended: at opacity 0 a black picture stays
+// black.
+TEST_F(GrowGL, DrawsBlended) {
+    splines(150.0f, 20.0f, 30.0f, 0.0f);
+    const std::vector<unsigned char> pixels = picture(0.5f, 0.0f);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (i % 4 != 3 && pixels[i] != 0) {
+            FAIL() << "pixel " << i / 4 << " is not black";
+        }
+    }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ inline Report parse(const std::string& printed) {
     const std::string rest = printed.substr(static_cast<std::size_t>(used));
     const std::size_t end = rest.find("\nError: '");
     if (end == std::string::npos || rest.size() < end + 11 ||
-        rest.compare(rest.size() - 2, 2, "'\n")) {
+        rest.compare(rest.size() - 2, 2, "'\n") != 0) {
         ADD_FAILURE() << "not a GL error report: '" << printed << "'";
         return r;
     }
