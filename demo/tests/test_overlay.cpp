@@ -83,25 +83,28 @@ Bgra framePixel(int x, int y) {
     return x >= 25 ? Bgra{255, 0, 255, 255} : frameColour(y / 4);
 }
 
+Bgra redPixel(int, int) {
+    return {0, 0, 255, 255};
+}
+
 class OverlayEffect : public vexmoor_test::InTempDir {
 protected:
-    // A red logo of the given size and a band strip of 32 x 128 pixels,
-    // coloured by `walls`.
+    // A logo of the given size, red unless `logo` colours it, and a band
+    // strip of 32 x 128 pixels, coloured by `walls`.
     void writeImages(int logoWidth, int logoHeight,
-                     const std::function<Bgra(int, int)>& walls = framePixel) {
+                     const std::function<Bgra(int, int)>& walls = framePixel,
+                     const std::function<Bgra(int, int)>& logo = redPixel) {
         std::filesystem::create_directory("data");
-        testfiles::writePng(
-            "data/norvane.png",
-            testfiles::makeImage("norvane.png", logoWidth, logoHeight, [](int, int) {
-                return Bgra{0, 0, 255, 255};
-            }));
+        testfiles::writePng("data/norvane.png",
+                            testfiles::makeImage("norvane.png", logoWidth, logoHeight, logo));
         testfiles::writePng("data/walls.png", testfiles::makeImage("walls.png", 32, 128, walls));
     }
 
     // The effect on a 400 x 300 window, its images as writeImages makes them.
     void start(int logoWidth = 400, int logoHeight = 300,
-               const std::function<Bgra(int, int)>& walls = framePixel) {
-        writeImages(logoWidth, logoHeight, walls);
+               const std::function<Bgra(int, int)>& walls = framePixel,
+               const std::function<Bgra(int, int)>& logo = redPixel) {
+        writeImages(logoWidth, logoHeight, walls, logo);
         mOverlay = std::make_unique<Overlay>(&mCommon);
         norvane::display::WindowMode mode;
         mode.width = kWidth;
@@ -180,6 +183,23 @@ TEST_F(OverlayEffect, LogoCoversItsShareOfAn800By600Screen) {
     }
     mOverlay->spline(0.0f, "logo", 0.5f);
     expectNear(draw().at(kWidth / 2, kHeight / 2), {255, 128, 128});
+}
+
+TEST_F(OverlayEffect, LogoStandsAsItsImage) {
+    // Quarters: red top left, green top right, blue bottom left, white
+    // bottom right.
+    start(400, 300, framePixel, [](int x, int y) {
+        const Bgra quarters[] = {
+            {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+        return quarters[(y < 150 ? 0 : 2) + (x < 200 ? 0 : 1)];
+    });
+    mOverlay->spline(0.0f, "logo", 1.0f);
+    mOverlay->trigger(0.0f, "show logo", "");
+    const OverlayFrame& f = draw();
+    expectNear(f.at(150, 187), kRed);
+    expectNear(f.at(250, 187), {0, 255, 0});
+    expectNear(f.at(150, 112), {0, 0, 255});
+    expectNear(f.at(250, 112), kWhite);
 }
 
 TEST_F(OverlayEffect, FullSizeLogoFillsTheScreenBetweenTheBands) {
