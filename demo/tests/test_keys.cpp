@@ -214,6 +214,7 @@ TEST_F(Keys, ThePositionBarAsDrawn) {
     Probe probe;
     probe.loadSetup();
     displaytest::openQuietly(*probe.mDisplay);
+    probe.mLength = 300.0f;
     probe.mStart = 60.0f;
     probe.mMusicTime = 150.0f;
     probe.mOsdLocation = 2;
