@@ -11,11 +11,14 @@ function(norvane_add_component_dirs root)
     endforeach()
 endfunction()
 
-# norvane_add_test(<name> SOURCES ... [LIBS ...] [PROPERTIES ...])
+# norvane_add_test(<name> SOURCES ... [LIBS ...] [PROPERTIES ...] [INJECT_GL_ERRORS])
 # One GoogleTest executable; each test case becomes a CTest test. PROPERTIES
 # are CTest properties for every case (for example RUN_SERIAL TRUE).
+# INJECT_GL_ERRORS routes glGetError through tests/common/gl_error_injection.cpp
+# (the engine is linked statically, so its calls are routed too), where a test
+# can make a chosen call report an error.
 function(norvane_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "INJECT_GL_ERRORS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     find_package(GTest REQUIRED)
     include(GoogleTest)
     add_executable(${name} ${ARG_SOURCES})
@@ -26,6 +29,11 @@ function(norvane_add_test name)
     target_compile_definitions(${name} PRIVATE
         NORVANE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         NORVANE_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    if(ARG_INJECT_GL_ERRORS)
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/common/gl_error_injection.cpp")
+        target_link_options(${name} PRIVATE -Wl,--wrap=glGetError)
+        target_compile_definitions(${name} PRIVATE NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

@@ -14,6 +14,8 @@
 
 #include "gl_feedback.h"  // glfeedback::feedback: the segments a draw emits
 
+#include <GL/gl.h>  // reading the picture back
+
 #include <cstdlib>     // rand
 #include <functional>  // the frame's hook
 #include <vector>      // feedback and draws
@@ -79,6 +81,16 @@ public:
         const norvane::mathbase::Vector3 ndc = m.transformPoint(p);
         return {(ndc.x + 1.0f) * 0.5f * kWidth, (ndc.y + 1.0f) * 0.5f * kHeight,
                 (ndc.z + 1.0f) * 0.5f};
+    }
+
+    // The frame's picture so far (the back buffer), as 8-bit RGB rows from
+    // the bottom.
+    static std::vector<unsigned char> picture() {
+        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
 
     void onFrame() override {

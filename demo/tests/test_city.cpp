@@ -8,11 +8,12 @@
 
 #include <GL/gl.h>  // reading pixels and state back
 
-#include <array>    // a segment's two ends
-#include <cmath>    // cos, sin: GL's rotations
-#include <cstdlib>  // rand, abs
-#include <string>   // trace messages
-#include <vector>   // segments and pictures
+#include <algorithm>  // count: the picture's black
+#include <array>      // a segment's two ends
+#include <cmath>      // cos, sin: GL's rotations
+#include <cstdlib>    // rand, abs
+#include <string>     // trace messages
+#include <vector>     // segments and pictures
 
 namespace {
 
@@ -216,16 +217,6 @@ TEST(CityFrame, EachCameraModeLooksFromItsEyeAtItsTarget) {
     }
 }
 
-// Every frame's picture, as 8-bit RGB rows.
-std::vector<unsigned char> readPicture() {
-    std::vector<unsigned char> pixels(EffectWindow::kWidth * EffectWindow::kHeight * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, EffectWindow::kWidth, EffectWindow::kHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    return pixels;
-}
-
 int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     int n = 0;
     for (std::size_t p = 0; p < a.size(); p += 3) {
@@ -237,6 +228,23 @@ int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsig
         }
     }
     return n;
+}
+
+// The towers are drawn blended: with opacity 0 the picture stays as it was.
+TEST(CityFrame, DrawsBlended) {
+    Common common;
+    City city(&common);
+    EffectWindow window;
+    city.mDisplay = &window.display();
+    city.spline(0.0f, "color", 0.0f);
+    std::vector<unsigned char> pixels;
+    window.frame([&] {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        city.update(1.0f, 0.0f, 0.0f);
+        pixels = EffectWindow::picture();
+    });
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
 }
 
 // Drawn over the background, the towers show; later in the entry the twist
@@ -254,17 +262,17 @@ TEST(CityFrame, PaintsTheTowersOverTheBackgroundAndTwistsThemAsTimeRuns) {
     std::vector<unsigned char> background, atStart, later;
     window.frame([&] {
         clear.update(0.0f, 0.0f, 0.0f);
-        background = readPicture();
+        background = EffectWindow::picture();
     });
     window.frame([&] {
         clear.update(0.0f, 0.0f, 0.0f);
         city.update(0.0f, 0.0f, 0.0f);
-        atStart = readPicture();
+        atStart = EffectWindow::picture();
     });
     window.frame([&] {
         clear.update(0.0f, 0.0f, 0.0f);
         city.update(5.0f, 0.0f, 0.0f);
-        later = readPicture();
+        later = EffectWindow::picture();
     });
     const int total = EffectWindow::kWidth * EffectWindow::kHeight;
     EXPECT_GT(differingPixels(background, atStart), total / 20);

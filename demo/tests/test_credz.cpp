@@ -116,6 +116,15 @@ TEST_F(CredzGL, DrawsTheRevealedCharactersAtTheLinesPlaces) {
     EXPECT_NEAR(topLeft(0).second, 72.0f, 1e-3);
     EXPECT_NEAR(topLeft(2).first, 16.0f, 1e-3);
     EXPECT_NEAR(topLeft(2).second, 36.0f, 1e-3);
+    // At scale 1: cells of 16 x 16 pixels, 'm' advancing by its 9.
+    EXPECT_NEAR(topLeft(1).first - topLeft(0).first, 9.0f, 1e-3);
+    float bottom = 1e9f;
+    for (size_t p = 0; p < per; ++p) {
+        for (const fontsheet::FeedbackVertex& v : drawn.polygons[p]) {
+            bottom = std::min(bottom, v.y);
+        }
+    }
+    EXPECT_NEAR(topLeft(0).second - bottom, 16.0f, 1e-3);
     for (const auto& polygon : drawn.polygons) {
         for (const fontsheet::FeedbackVertex& v : polygon) {
             EXPECT_EQ(v.color, (std::array<float, 4>{1, 1, 1, 1}));

@@ -4,10 +4,13 @@
 #include "font_effect_fixture.h"
 #include "grow.h"
 
+#include "gl_feedback.h"  // glfeedback::expectCorners: where the glyphs land
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -136,6 +139,20 @@ protected:
         return out;
     }
 
+    // The picture of one update at `progress` over a grey of `background`
+    // (RGBA rows from the bottom).
+    std::vector<unsigned char> picture(float progress, float background) {
+        std::vector<unsigned char> pixels(320 * 240 * 4);
+        inFrame([&] {
+            glClearColor(background, background, background, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            mGrow.update(0.0f, 0.0f, progress);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        });
+        return pixels;
+    }
+
     Vector3 project(const Vector3& p) const {
         double x, y, z;
         gluProject(p.x, p.y, p.z, mModelView, mProjection, mViewport, &x, &y, &z);
@@ -219,6 +236,52 @@ TEST_F(GrowGL, NamesShowHalfAtAnEighthAndAllFromAQuarter) {
     }
 }
 
+// Each name stands where T x R puts it: turned about z by its own angle, then
+// moved to its place, which drifts 50 units towards -z per unit of progress,
+// in black at the opacity of the "alpha" spline.
+// Its glyphs are cells of 16 x 16 sheet pixels drawn at scale 50 on the
+// 320 x 240 window, advancing by 9 pixels (ink up to column 7) or 12.
+TEST_F(GrowGL, NamesStandTurnedByTheirAngleAtTheirDriftingPlace) {
+    splines(600.0f, 0.0f, 0.0f, 0.5f);
+    const float p = 0.5f;
+    const fontsheet::Feedback drawn = capture(p);
+    size_t glyphs = 0;
+    for (int i = 0; i < Grow::kGreetings; ++i) {
+        glyphs += mGrow.greetings()[i].name.size();
+    }
+    ASSERT_EQ(drawn.polygons.size() % glyphs, 0u);
+    const size_t per = drawn.polygons.size() / glyphs;  // a quad, or two triangles
+    const float width = 16.0f * (2.0f / 320.0f) * 50.0f;
+    const float height = 16.0f * (2.0f / 240.0f) * 50.0f;
+    auto polygon = drawn.polygons.begin();
+    for (int i = 0; i < Grow::kGreetings; ++i) {
+        const Grow::Greeting& g = mGrow.greetings()[i];
+        SCOPED_TRACE(g.name);
+        const float c = std::cos(g.angle);
+        const float s = std::sin(g.angle);
+        const auto place = [&](float x, float y) {
+            const Vector3 w = project({x * c - y * s + g.x, x * s + y * c + g.y, g.z - 50.0f * p});
+            return std::array<float, 2>{w.x, w.y};
+        };
+        float pen = 0.0f;
+        for (const char ch : g.name) {
+            glfeedback::expectCorners({polygon, polygon + static_cast<long>(per)},
+                                      {place(pen, 0.0f), place(pen + width, 0.0f),
+                                       place(pen + width, -height), place(pen, -height)},
+                                      0.05f);
+            for (auto v = polygon; v != polygon + static_cast<long>(per); ++v) {
+                EXPECT_EQ((*v)[0].color, (std::array<float, 4>{0, 0, 0, 0.5f}));
+            }
+            polygon += static_cast<long>(per);
+            const int advance = ch > ' ' && ch < 127 ? 9 : 12;
+            pen += 50.0f * (static_cast<float>(advance) * (2.0f / 320.0f));
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 // After the names, the model matrix is the identity again (GL holds the
 // view alone), the depth test is off and the line width 2.0.
 TEST_F(GrowGL, LeavesModelIdentityDepthTestOffAndLineWidthTwo) {
@@ -245,22 +308,23 @@ TEST_F(GrowGL, LeavesModelIdentityDepthTestOffAndLineWidthTwo) {
 
 TEST_F(GrowGL, TheSameProgressGivesTheSamePicture) {
     splines(150.0f, 20.0f, 30.0f, 1.0f);
-    const auto picture = [&](float p) {
-        std::vector<unsigned char> pixels(320 * 240 * 4);
-        inFrame([&] {
-            glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            mGrow.update(0.0f, 0.0f, p);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        });
-        return pixels;
-    };
-    const std::vector<unsigned char> first = picture(0.3f);
-    const std::vector<unsigned char> other = picture(0.7f);
-    EXPECT_EQ(picture(0.3f), first);
+    const std::vector<unsigned char> first = picture(0.3f, 1.0f);
+    const std::vector<unsigned char> other = picture(0.7f, 1.0f);
+    EXPECT_EQ(picture(0.3f, 1.0f), first);
     EXPECT_NE(other, first);
     EXPECT_NE(std::count(first.begin(), first.end(), 255), static_cast<long>(first.size()));
+}
+
+// Strands and names are drawn blended: at opacity 0 a black picture stays
+// black.
+TEST_F(GrowGL, DrawsBlended) {
+    splines(150.0f, 20.0f, 30.0f, 0.0f);
+    const std::vector<unsigned char> pixels = picture(0.5f, 0.0f);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (i % 4 != 3 && pixels[i] != 0) {
+            FAIL() << "pixel " << i / 4 << " is not black";
+        }
+    }
 }
 
 }  // namespace

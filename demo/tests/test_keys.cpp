@@ -1,12 +1,20 @@
 // The viewer's keys and the end of the run without music: what each key does
 // to the clock, the start mark, the pause and the position bar, and what the
-// frame handler does past the length, with the real display's timer.
+// frame handler does past the length, with the real display's timer; and the
+// position bar as it is drawn, read back through GL feedback.
+#include "../../tests/display/display_fixture.h"  // openQuietly
 #include "demo_fixture.h"
 #include "vexmoor.h"
 
+#include <norvane/dis_display.h>   // display::DisplayGL: the timer and the window
 #include <norvane/dis_listener.h>  // display::InputEvent and the key codes
 
+#include "gl_feedback.h"  // glfeedback::feedback: the bar's vertices
+
+#include <array>       // colours
+#include <chrono>      // how long the resume took
 #include <functional>  // std::function: per-case checks
+#include <thread>      // waiting for the timer to run on
 #include <vector>
 
 namespace {
@@ -15,7 +23,9 @@ using norvane::display::InputEvent;
 
 class Probe : public norvane::vexmoor::Vexmoor {
 public:
+    using Vexmoor::mDisplay;
     using Vexmoor::mLastKeyTime;
+    using Vexmoor::mLength;
     using Vexmoor::mLoop;
     using Vexmoor::mMusicTime;
     using Vexmoor::mMute;
@@ -159,11 +169,119 @@ TEST_F(Keys, WhilePausedTheClockHoldsAndResumesFromThere) {
     probe.setTime(-1.0f);
     EXPECT_EQ(probe.mTime, 10.0f);
     EXPECT_EQ(probe.mMusicTime, 10.0f);
+    // The display's timer runs on through the pause.
+    while (probe.mDisplay->getTime() < 11.0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto resumed = std::chrono::steady_clock::now();
     probe.onKeyDown(&event);
     EXPECT_FALSE(probe.mPaused);
     probe.setTime(-1.0f);
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - resumed;
     EXPECT_GE(probe.mTime, 10.0f);
     EXPECT_LT(probe.mTime, 70.0f);
+    // From 10 s on, not from where the timer had run to.
+    EXPECT_LE(probe.mTime, 10.0 + since.count() + 1e-3);
+}
+
+// The window coordinates of a point of the bar (normalised device
+// coordinates on a 400 x 300 window).
+std::array<float, 2> onWindow(double x, double y) {
+    return {static_cast<float>((x + 1.0) * 200.0), static_cast<float>((y + 1.0) * 150.0)};
+}
+
+// The rectangle from x0 to x1 and y0 to y1 as `polygons` draw it: the
+// corners and, at every vertex, the colour.
+void expectRectangle(const std::vector<std::vector<glfeedback::Vertex>>& polygons, double x0,
+                     double x1, double y0, double y1, const std::array<float, 4>& colour) {
+    glfeedback::expectCorners(
+        polygons, {onWindow(x0, y0), onWindow(x1, y0), onWindow(x1, y1), onWindow(x0, y1)}, 0.01f);
+    for (const auto& polygon : polygons) {
+        for (const glfeedback::Vertex& v : polygon) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_NEAR(v.color[c], colour[c], 1e-3f) << c;
+            }
+        }
+    }
+}
+
+// The bar at the bottom of a 300-second run: the black bar, the start mark
+// at 60 s in green and the position mark at 150 s in white over it, and the
+// closed black outline, each mark at (2 t / length) x 0.98 - 0.98.
+TEST_F(Keys, ThePositionBarAsDrawn) {
+    mDir.write("setup.xml",
+               "<demo><display width=\"400\" height=\"300\"/><music mute=\"nosound\"/></demo>");
+    Probe probe;
+    probe.loadSetup();
+    displaytest::openQuietly(*probe.mDisplay);
+    probe.mLength = 300.0f;
+    probe.mStart = 60.0f;
+    probe.mMusicTime = 150.0f;
+    probe.mOsdLocation = 2;
+    // Over a drawer that left depth test and culling on and blending off.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glLineWidth(3.0f);
+    const glfeedback::Feedback drawn = glfeedback::feedback([&] { probe.drawOSD(); });
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLfloat lineWidth = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 1.0f);
+
+    const double y = -0.9313725664358058;
+    const double start = 60.0 / 150.0 * 0.98 - 0.98;
+    const double now = 0.0;
+    ASSERT_EQ(drawn.polygons.size() % 3, 0u);
+    const std::size_t per = drawn.polygons.size() / 3;  // a quad, or its triangles
+    const auto quad = [&](std::size_t q) {
+        return std::vector<std::vector<glfeedback::Vertex>>(
+            drawn.polygons.begin() + static_cast<long>(q * per),
+            drawn.polygons.begin() + static_cast<long>((q + 1) * per));
+    };
+    expectRectangle(quad(0), -0.98, 0.98, y - 0.03, y + 0.03, {0, 0, 0, 0.6f});
+    expectRectangle(quad(1), start, start + 0.005, y - 0.028, y + 0.028, {0, 1, 0, 0.6f});
+    expectRectangle(quad(2), now, now + 0.005, y - 0.028, y + 0.028, {1, 1, 1, 0.8f});
+
+    // The outline: four sides, the last ending where the first began.
+    ASSERT_EQ(drawn.lines.size(), 4u);
+    std::vector<std::vector<glfeedback::Vertex>> ends;
+    for (std::size_t i = 0; i < 4; ++i) {
+        ends.push_back({drawn.lines[i][0], drawn.lines[i][1]});
+        if (i > 0) {
+            EXPECT_EQ(drawn.lines[i][0].x, drawn.lines[i - 1][1].x) << i;
+            EXPECT_EQ(drawn.lines[i][0].y, drawn.lines[i - 1][1].y) << i;
+        }
+    }
+    EXPECT_EQ(drawn.lines[3][1].x, drawn.lines[0][0].x);
+    EXPECT_EQ(drawn.lines[3][1].y, drawn.lines[0][0].y);
+    expectRectangle(ends, -0.98, 0.98, y - 0.03, y + 0.03, {0, 0, 0, 1});
+}
+
+// The frame handler draws the bar while it is switched on and less than the
+// delay (2 s) has passed since the last key that shows it.
+TEST_F(Keys, TheFrameDrawsTheBarWhileOnAndForTheDelay) {
+    mDir.write("setup.xml",
+               "<demo><display width=\"400\" height=\"300\"/><music mute=\"nosound\"/></demo>");
+    Probe probe;
+    probe.loadSetup();
+    displaytest::openQuietly(*probe.mDisplay);
+    const struct {
+        bool show;
+        float time;  // the clock, held by the pause
+        bool drawn;
+    } cases[] = {{true, 11.9f, true}, {true, 12.0f, false}, {false, 11.0f, false}};
+    for (const auto& c : cases) {
+        probe.mOsdShow = c.show;
+        probe.mLastKeyTime = 10.0f;
+        probe.mPaused = true;
+        probe.mPausedAt = c.time;
+        const glfeedback::Feedback drawn = glfeedback::feedback([&] { probe.onFrame(); });
+        EXPECT_EQ(probe.mTime, c.time);
+        EXPECT_EQ(!drawn.polygons.empty(), c.drawn) << c.show << " at " << c.time;
+    }
 }
 
 TEST_F(Keys, EscapeAndQAskToCloseOtherKeysPassOn) {

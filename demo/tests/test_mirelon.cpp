@@ -1,8 +1,16 @@
 // End to end: the real mirelon program under X, driven with real key presses.
+#include "../../tests/display/display_fixture.h"  // openQuietly: the expected picture's window
+#include "city.h"                                 // the effects, built as main builds them
+#include "clear.h"
 #include "demo_fixture.h"
+#include "grow.h"
 #include "mirelon_process.h"
+#include "particles.h"
 
+#include <norvane/dis_display.h>
 #include <norvane/xml_parser.h>
+
+#include <GL/gl.h>  // reading the expected picture back
 
 #include <unistd.h>  // getpid for unique window titles
 
@@ -236,6 +244,110 @@ TEST(Mirelon, WithLoopingOnKeepsRunningFromTheStart) {
     ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
     EXPECT_EQ(mirelon.exitStatus(), 0);
     EXPECT_NE(stage.dir().read("setup.local.xml"), stage.setup());  // an orderly end
+}
+
+// Clear, City and Grow, held at 50 s: City at its local time 0, where nothing
+// twists yet, and Grow halfway, so that their pictures depend only on the
+// random values their constructors drew (City's heights, Grow's strands and
+// the places of its names).
+const char* const kRandomTimeline = R"(<script>
+  <effect name="clear" start="0" end="300"/>
+  <effect name="city" start="50" end="300">
+    <spline name="color" type="linear"><key time="0" value="1"/><key time="1" value="1"/></spline>
+    <spline name="height" type="linear"><key time="0" value="-5"/><key time="1" value="-5"/></spline>
+  </effect>
+  <effect name="grow" start="0" end="100">
+    <spline name="camera1" type="linear"><key time="0" value="200"/><key time="1" value="200"/></spline>
+    <spline name="camera2" type="linear"><key time="0" value="0"/><key time="1" value="0"/></spline>
+    <spline name="camera3" type="linear"><key time="0" value="60"/><key time="1" value="60"/></spline>
+    <spline name="alpha" type="linear"><key time="0" value="1"/><key time="1" value="1"/></spline>
+  </effect>
+</script>
+)";
+
+// What the program shows of kRandomTimeline at 50 s when main constructs
+// its effects in their order: the effects built here in that order from a
+// fresh random sequence (Overlay and Credz draw no random values), drawn as
+// the timeline drives them on an 800 x 600 window. Rows top to bottom.
+Picture expectedRandomPicture(const std::filesystem::path& stage) {
+    testfiles::WorkingDir cwd(stage);  // Clear's asset manager reads ./data
+    std::srand(1);                     // the sequence of a program that never seeds
+    Common common;
+    Clear clear;
+    City city(&common);
+    const auto particles = std::make_unique<Particles>(&common);  // large: off the stack
+    Grow grow(&common);
+
+    norvane::display::WindowMode mode;
+    mode.width = 800;
+    mode.height = 600;
+    mode.resizable = true;
+    norvane::display::DisplayGL display(mode);
+    clear.mDisplay = city.mDisplay = grow.mDisplay = &display;
+    Picture picture{800, 600, std::vector<std::uint8_t>(800 * 600 * 3)};
+    std::vector<displaytest::Call> log;
+    displaytest::RecordingListener timeline("timeline", &log);
+    timeline.frameHook = [&] {
+        clear.update(0.0f, 0.0f, 0.0f);
+        city.spline(0.0f, "color", 1.0f);
+        city.spline(0.0f, "height", -5.0f);
+        city.update(0.0f, 0.0f, 0.0f);
+        grow.spline(50.0f, "camera1", 200.0f);
+        grow.spline(50.0f, "camera2", 0.0f);
+        grow.spline(50.0f, "camera3", 60.0f);
+        grow.spline(50.0f, "alpha", 1.0f);
+        grow.update(50.0f, 0.0f, 0.5f);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (int row = 0; row < 600; ++row) {  // GL's rows run bottom to top
+            glReadPixels(0, 599 - row, 800, 1, GL_RGB, GL_UNSIGNED_BYTE, &picture.rgb[row * 2400]);
+        }
+    };
+    display.addListener(&timeline);
+    displaytest::openQuietly(display);
+    city.begin();
+    grow.begin();
+    // Later frames start from the state the effects left (line width, depth
+    // test), as the program's do.
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(display.update());
+    }
+    return picture;
+}
+
+// The pixels in which two pictures of the same size differ.
+int differingPixels(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return a.width * a.height + 1;
+    }
+    int n = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        n += std::abs(a.rgb[i] - b.rgb[i]) > 2 || std::abs(a.rgb[i + 1] - b.rgb[i + 1]) > 2 ||
+             std::abs(a.rgb[i + 2] - b.rgb[i + 2]) > 2;
+    }
+    return n;
+}
+
+// main constructs Clear, City, Particles, Overlay, Credz and Grow in this
+// order, which decides the random values each one draws: held at 50 s
+// (Space pauses, T seeks to the start mark), the program shows what effects
+// built here in that order show.
+TEST(Mirelon, ConstructsTheEffectsInTheirOrder) {
+    SetupText setup;
+    setup.time = "<time start=\"50\" loop=\"off\"/>";
+    setup.osd = "<osd show=\"off\"/>";
+    Stage stage(setup, kRandomTimeline);
+    const Picture expected = expectedRandomPicture(stage.dir().path());
+    MirelonProcess mirelon(stage.dir().path(), stage.title());
+    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    mirelon.keys("space t");
+    Picture picture;
+    const bool same = waitForPicture(
+        mirelon, picture, [&](const Picture& p) { return differingPixels(p, expected) == 0; });
+    EXPECT_TRUE(same) << differingPixels(picture, expected) << " pixels differ";
+    mirelon.keys("Escape");
+    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+    EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
 }
 
 // The shipped timeline, started where the entries that load the font run: the

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,25 +83,28 @@ Bgra framePixel(int x, int y) {
     return x >= 25 ? Bgra{255, 0, 255, 255} : frameColour(y / 4);
 }
 
+Bgra redPixel(int, int) {
+    return {0, 0, 255, 255};
+}
+
 class OverlayEffect : public vexmoor_test::InTempDir {
 protected:
-    // A red logo of the given size and a band strip of 32 x 128 pixels,
-    // coloured by `walls`.
+    // A logo of the given size, red unless `logo` colours it, and a band
+    // strip of 32 x 128 pixels, coloured by `walls`.
     void writeImages(int logoWidth, int logoHeight,
-                     const std::function<Bgra(int, int)>& walls = framePixel) {
+                     const std::function<Bgra(int, int)>& walls = framePixel,
+                     const std::function<Bgra(int, int)>& logo = redPixel) {
         std::filesystem::create_directory("data");
-        testfiles::writePng(
-            "data/norvane.png",
-            testfiles::makeImage("norvane.png", logoWidth, logoHeight, [](int, int) {
-                return Bgra{0, 0, 255, 255};
-            }));
+        testfiles::writePng("data/norvane.png",
+                            testfiles::makeImage("norvane.png", logoWidth, logoHeight, logo));
         testfiles::writePng("data/walls.png", testfiles::makeImage("walls.png", 32, 128, walls));
     }
 
     // The effect on a 400 x 300 window, its images as writeImages makes them.
     void start(int logoWidth = 400, int logoHeight = 300,
-               const std::function<Bgra(int, int)>& walls = framePixel) {
-        writeImages(logoWidth, logoHeight, walls);
+               const std::function<Bgra(int, int)>& walls = framePixel,
+               const std::function<Bgra(int, int)>& logo = redPixel) {
+        writeImages(logoWidth, logoHeight, walls, logo);
         mOverlay = std::make_unique<Overlay>(&mCommon);
         norvane::display::WindowMode mode;
         mode.width = kWidth;
@@ -179,6 +183,23 @@ TEST_F(OverlayEffect, LogoCoversItsShareOfAn800By600Screen) {
     }
     mOverlay->spline(0.0f, "logo", 0.5f);
     expectNear(draw().at(kWidth / 2, kHeight / 2), {255, 128, 128});
+}
+
+TEST_F(OverlayEffect, LogoStandsAsItsImage) {
+    // Quarters: red top left, green top right, blue bottom left, white
+    // bottom right.
+    start(400, 300, framePixel, [](int x, int y) {
+        const Bgra quarters[] = {
+            {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+        return quarters[(y < 150 ? 0 : 2) + (x < 200 ? 0 : 1)];
+    });
+    mOverlay->spline(0.0f, "logo", 1.0f);
+    mOverlay->trigger(0.0f, "show logo", "");
+    const OverlayFrame& f = draw();
+    expectNear(f.at(150, 187), kRed);
+    expectNear(f.at(250, 187), {0, 255, 0});
+    expectNear(f.at(150, 112), {0, 0, 255});
+    expectNear(f.at(250, 112), kWhite);
 }
 
 TEST_F(OverlayEffect, FullSizeLogoFillsTheScreenBetweenTheBands) {
@@ -270,6 +291,43 @@ TEST_F(OverlayEffect, BandsFadeIntoBlackAtTheEdges) {
     // Inside the bands the picture is untouched.
     expectNear(f.at(kWidth / 2, kBandRows + 1), kWhite);
     expectNear(f.at(kWidth / 2, kHeight - kBandRows - 2), kWhite);
+}
+
+// The band image's frames are cut exactly: clamped in both directions and
+// never filtered. The logo keeps the upload's linear filter and repeat.
+TEST_F(OverlayEffect, BandTextureClampsInBothDirections) {
+    start(400, 300);
+    draw();
+    struct Expected {
+        int width, height;
+        GLint filter, wrap;
+    };
+    const Expected textures[] = {{32, 128, GL_NEAREST, GL_CLAMP}, {400, 300, GL_LINEAR, GL_REPEAT}};
+    for (const Expected& e : textures) {
+        SCOPED_TRACE(std::to_string(e.width) + " x " + std::to_string(e.height));
+        // The effect's texture of that size, among the few names GL has given out.
+        GLuint name = 0;
+        for (GLuint n = 1; n < 16 && name == 0; ++n) {
+            GLint w = 0, h = 0;
+            if (glIsTexture(n)) {
+                glBindTexture(GL_TEXTURE_2D, n);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+            }
+            name = w == e.width && h == e.height ? n : 0;
+        }
+        ASSERT_NE(name, 0u);
+        GLint value[4] = {};
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value[1]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value[2]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value[3]);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(value[0], e.wrap);
+        EXPECT_EQ(value[1], e.wrap);
+        EXPECT_EQ(value[2], e.filter);
+        EXPECT_EQ(value[3], e.filter);
+    }
 }
 
 TEST_F(OverlayEffect, MissingOrBrokenImagesStopTheConstructor) {

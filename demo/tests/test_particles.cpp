@@ -6,11 +6,12 @@
 
 #include <norvane/mb_matrix.h>  // the expected camera
 
-#include <cmath>    // isfinite, sin, cos, fabs
-#include <cstdlib>  // rand
-#include <memory>   // unique_ptr: the effect off the stack
-#include <string>   // trace messages
-#include <vector>   // draws, segments and saved particles
+#include <algorithm>  // count: the picture's black
+#include <cmath>      // isfinite, sin, cos, fabs
+#include <cstdlib>    // rand
+#include <memory>     // unique_ptr: the effect off the stack
+#include <string>     // trace messages
+#include <vector>     // draws, segments and saved particles
 
 namespace {
 
@@ -153,11 +154,14 @@ TEST(ParticlesFrame, StepsOncePerUpdateAndDrawsTwentyBolts) {
 
     std::vector<Segment> lines, bolts;
     split(all, lines, bolts);
-    // Lines of zero length: each particle was at rest before the pull.
+    // White lines of zero length: each particle was at rest before the pull.
     EXPECT_FALSE(lines.empty());
     for (const Segment& s : lines) {
         EXPECT_EQ(s.from.x, s.to.x);
         EXPECT_EQ(s.from.y, s.to.y);
+        EXPECT_EQ(s.from.r, 1.0f);
+        EXPECT_EQ(s.from.g, 1.0f);
+        EXPECT_EQ(s.from.b, 1.0f);
     }
     // At rest, each felt attractor 0 and then attractor 1 from where it
     // stood, and then lost 1 % of the velocity.
@@ -238,6 +242,27 @@ TEST(ParticlesFrame, StepsOncePerUpdateAndDrawsTwentyBolts) {
     EXPECT_EQ(blend, GL_FALSE);
     EXPECT_EQ(depth, GL_FALSE);
     EXPECT_EQ(width, 2.5f);
+}
+
+// Lines and bolts are drawn blended: with both opacities 0 the picture stays
+// as it was, though the particles move and the bolts flicker.
+TEST(ParticlesFrame, DrawsBlended) {
+    const auto particles = makeParticles();
+    EffectWindow window;
+    particles->mDisplay = &window.display();
+    particles->spline(0.0f, "speed", 1.0f);
+    particles->spline(0.0f, "alpha", 0.0f);
+    particles->spline(0.0f, "laser", 0.0f);
+    std::vector<unsigned char> pixels;
+    for (const float t : {0.0f, 0.5f, 1.0f}) {
+        window.frame([&] {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            particles->update(t, 0.02f, 0.0f);
+            pixels = EffectWindow::picture();
+        });
+    }
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
 }
 
 // A particle at rest exactly on attractor 0 feels only attractor 1 and stays

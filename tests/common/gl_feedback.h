@@ -9,6 +9,7 @@
 #include <GL/gl.h>  // glFeedbackBuffer, glRenderMode and the feedback tokens
 
 #include <array>       // a vertex's colour, a segment's two ends
+#include <cmath>       // fabs: distances to the expected corners
 #include <functional>  // the draw to watch
 #include <vector>      // the buffer and what was read
 
@@ -70,6 +71,31 @@ inline Feedback feedback(const std::function<void()>& draw) {
         }
     }
     return out;
+}
+
+// Every vertex of `polygons` lies within `tolerance` (window units, x and y
+// together) of one of `corners`, and every corner is met by a vertex.
+inline void expectCorners(const std::vector<std::vector<Vertex>>& polygons,
+                          const std::vector<std::array<float, 2>>& corners, float tolerance) {
+    std::vector<bool> met(corners.size(), false);
+    for (const std::vector<Vertex>& polygon : polygons) {
+        for (const Vertex& v : polygon) {
+            std::size_t nearest = 0;
+            float best = 1e30f;
+            for (std::size_t c = 0; c < corners.size(); ++c) {
+                const float d = std::fabs(v.x - corners[c][0]) + std::fabs(v.y - corners[c][1]);
+                if (d < best) {
+                    best = d;
+                    nearest = c;
+                }
+            }
+            EXPECT_LT(best, tolerance) << "vertex at " << v.x << ", " << v.y;
+            met[nearest] = true;
+        }
+    }
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        EXPECT_TRUE(met[c]) << "no vertex at " << corners[c][0] << ", " << corners[c][1];
+    }
 }
 
 }  // namespace glfeedback

@@ -7,6 +7,7 @@
 #include "display_fixture.h"
 #include "exception_message.h"  // testfiles::messageOf
 #include "font_sheet.h"
+#include "gl_error_injection.h"  // glerror: an error at each check in turn
 #include "norvane/am_assetmanager.h"
 #include "norvane/exception.h"
 
@@ -185,13 +186,53 @@ std::vector<Box> boxes(const std::vector<std::vector<FeedbackVertex>>& polygons,
 }
 
 TEST_F(FontGL, LoadsWithoutAGlErrorWithAndWithoutMipmaps) {
+    // The bound texture's width at mipmap level 1: 0 when no levels were built.
+    const auto levelOneWidth = [&] {
+        GLint width = -1;
+        inFrame([&] { glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width); });
+        return width;
+    };
     Font plain(mDisplay.get());
     EXPECT_EQ(load(plain, false), "");
+    EXPECT_EQ(levelOneWidth(), 0);
     Font mipmapped(mDisplay.get());
     EXPECT_EQ(load(mipmapped, true), "");
+    EXPECT_EQ(levelOneWidth(), 128);
     GLint bound = 0;
     inFrame([&] { glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound); });
     EXPECT_NE(bound, 0);  // the last font's texture stays bound
+}
+
+TEST_F(FontGL, EachCheckReportsWithItsCallsText) {
+    const std::string upload[] = {
+        "glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, "
+        "image->getData() );",
+        "gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, "
+        "image->getData() );"};
+    for (const bool mipmap : {false, true}) {
+        SCOPED_TRACE(mipmap ? "mipmapped" : "plain");
+        std::vector<std::string> reports;
+        inFrame([&] {
+            reports = glerror::reportOfEachCheck([&] {
+                Font font(mDisplay.get());
+                font.load("font.png", mipmap);
+            });
+        });
+        glerror::expectReports(reports, "dis_font.cpp",
+                               {"glGenTextures( 1, &mTexture );",
+                                "glBindTexture( GL_TEXTURE_2D, mTexture );", upload[mipmap],
+                                "glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);",
+                                "glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);",
+                                "glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);",
+                                "glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT)"});
+    }
+    Font font(mDisplay.get());
+    load(font);
+    std::vector<std::string> reports;
+    inFrame([&] {
+        reports = glerror::reportOfEachCheck([&] { font.draw("AH", 1.0f, Color{1, 1, 1, 1}); });
+    });
+    glerror::expectReports(reports, "dis_font.cpp", {"glBindTexture(GL_TEXTURE_2D, mTexture);"});
 }
 
 TEST_F(FontGL, QuadsAreWholeCellsAdvancedByTheInk) {

@@ -1,5 +1,6 @@
 // The window, the frame loop, its fixed GL state, the matrix loads and the
 // GL log, against a real context.
+#include "dis_glfw2.h"  // glfw2::setTime: moving the timer behind the display's back
 #include "display_fixture.h"
 
 #include "norvane/exception.h"
@@ -172,12 +173,21 @@ TEST_F(Frame, EveryFrameStartsFromTheFixedState) {
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthFunc(GL_ALWAYS);
         glShadeModel(GL_FLAT);
+        glClearDepth(0.25);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
         glViewport(1, 2, 3, 4);
         glColor4f(0, 0, 0, 0);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
+        glScalef(3.0f, 3.0f, 3.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glTranslatef(1.0f, 2.0f, 3.0f);
+        glMatrixMode(GL_TEXTURE);
+        glTranslatef(0.5f, 0.0f, 0.0f);  // and left the current matrix mode
         display.mView.setIdentity();
         display.mView.m[12] = 7.0f;
+        display.mModel.setIdentity();
+        display.mModel.m[13] = 4.0f;
     };
     ASSERT_TRUE(display.update());
     a.frameEndHook = nullptr;
@@ -198,6 +208,11 @@ TEST_F(Frame, EveryFrameStartsFromTheFixedState) {
         EXPECT_EQ(v, GL_LEQUAL);
         glGetIntegerv(GL_SHADE_MODEL, &v);
         EXPECT_EQ(v, GL_SMOOTH);
+        glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &v);
+        EXPECT_EQ(v, GL_NICEST);
+        GLfloat clearDepth = 0.0f;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+        EXPECT_EQ(clearDepth, 1.0f);
         glGetIntegerv(GL_MATRIX_MODE, &v);
         EXPECT_EQ(v, GL_MODELVIEW);
         GLint viewport[4];
@@ -209,6 +224,8 @@ TEST_F(Frame, EveryFrameStartsFromTheFixedState) {
         GLfloat colour[4];
         glGetFloatv(GL_CURRENT_COLOR, colour);
         EXPECT_FLOAT_EQ(colour[0], 1.0f);
+        EXPECT_FLOAT_EQ(colour[1], 1.0f);
+        EXPECT_FLOAT_EQ(colour[2], 1.0f);
         EXPECT_FLOAT_EQ(colour[3], 0.5f);
 
         // gluPerspective(45, 2, 0.1, 500000): column-major.
@@ -236,10 +253,12 @@ TEST_F(Frame, EveryFrameStartsFromTheFixedState) {
         for (int i = 0; i < 16; ++i) {
             EXPECT_NEAR(p[i], expected[i], 1e-5 * (1.0 + std::fabs(expected[i]))) << i;
         }
-        GLfloat mv[16];
+        GLfloat mv[16], texture[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        glGetFloatv(GL_TEXTURE_MATRIX, texture);
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(mv[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+            EXPECT_EQ(texture[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
             EXPECT_EQ(display.mView.m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
             EXPECT_EQ(display.mModel.m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
         }
@@ -342,6 +361,41 @@ TEST_F(Frame, SetTimeRestartsTheTimerAndTheFpsMeasurement) {
     ASSERT_TRUE(runUntil(display, [&] { return display.getFps() > 0.0f; }));
     display.setTime(5.0);
     EXPECT_EQ(display.getFps(), 0.0f);
+}
+
+// The rate is the frames of an interval over the interval's length in
+// seconds. The listener moves GLFW's timer inside each frame, so the test
+// knows every frame's time but for what the rest of the frame takes, which the
+// timer read after the frame bounds.
+TEST_F(Frame, FpsIsFramesPerSecondOverItsInterval) {
+    DisplayGL display(smallWindow());
+    RecordingListener a("A", &mLog);
+    display.addListener(&a);
+    openQuietly(display);
+    double now = 0.0;
+    a.frameHook = [&] { norvane::display::glfw2::setTime(now); };
+    // Runs a frame whose timer stands at `at` (and a little more) as it ends;
+    // returns the timer after the frame.
+    const auto frameAt = [&](double at) {
+        now = at;
+        EXPECT_TRUE(display.update());
+        return display.getTime();
+    };
+    display.setTime(100.0);  // an interval begins at 100 s
+    frameAt(50.0);           // before its end: no rate yet
+    frameAt(50.0);
+    EXPECT_EQ(display.getFps(), 0.0f);
+    // Three frames in an interval that ended at 110 s or a little later.
+    const double firstEnd = frameAt(110.0);
+    EXPECT_LE(display.getFps(), 3.0 / 10.0 + 1e-6);
+    EXPECT_GE(display.getFps(), 3.0 / (firstEnd - 100.0) - 1e-6);
+    const float first = display.getFps();
+    frameAt(50.0);  // the next interval runs from there: the rate stands
+    EXPECT_EQ(display.getFps(), first);
+    // Two frames in an interval from (110 .. firstEnd) to 130 or a little later.
+    const double secondEnd = frameAt(130.0);
+    EXPECT_LE(display.getFps(), 2.0 / (130.0 - firstEnd) + 1e-6);
+    EXPECT_GE(display.getFps(), 2.0 / (secondEnd - 110.0) - 1e-6);
 }
 
 TEST_F(Frame, FrameLimiterHoldsTheRateDownAndIgnoresZeroFps) {

@@ -3,6 +3,8 @@
 
 #include <GL/glew.h>
 
+#include "gl_error_injection.h"  // glerror: an error at a chosen check
+
 #include <regex>
 
 using namespace displaytest;
@@ -61,4 +63,27 @@ TEST(CheckGLError, FrameLoopChecksAroundEachListener) {
     const std::regex report("Display: GL-error at \\[[0-9]+\\] dis_display_glfw\\.cpp\n"
                             "Line: Checking status\nError: 'GL_INVALID_OPERATION'\n");
     EXPECT_TRUE(std::regex_match(out, report)) << out;
+
+    // Each drawing lies between a check of its own before it and one after
+    // it: two checks on two lines, each reporting an error of its own.
+    int beforeA = -1, beforeB = -1;
+    a.frameHook = [&] { beforeA = glerror::calls(); };
+    b.frameHook = [&] { beforeB = glerror::calls(); };
+    const int start = glerror::calls();
+    ASSERT_TRUE(display.update());
+    EXPECT_EQ(beforeA - start, 1);
+    EXPECT_EQ(beforeB - start, 3);
+    EXPECT_EQ(glerror::calls() - start, 4);
+    const std::vector<std::string> source = glerror::sourceLines("dis_display_glfw.cpp");
+    const int before = glerror::checkLine(source, "Checking status", 0);
+    const int after = glerror::checkLine(source, "Checking status", before);
+    const int lines[] = {before, after, before, after};
+    for (int n = 0; n < 4; ++n) {
+        glerror::failCall(n);
+        const glerror::Report r = glerror::parse(capturedStdout([&] { display.update(); }));
+        EXPECT_EQ(r.line, lines[n]) << n;
+        EXPECT_EQ(r.file, "dis_display_glfw.cpp") << n;
+        EXPECT_EQ(r.text, "Checking status") << n;
+        EXPECT_EQ(r.error, "GL_INVALID_OPERATION") << n;
+    }
 }

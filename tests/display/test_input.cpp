@@ -119,12 +119,17 @@ TEST_F(Input, ConsumedStopsTheWalk) {
 
 TEST_F(Input, CloseRequestVetoedKeepsTheWindowAndTheWalkGoesOn) {
     mB.inputResult = Listener::CLOSE;
-    mA.closeResult = Listener::VETO;
-    DisplayGL::keyCallback(81, PRESS);
-    // Every listener is asked, last added first, then the walk goes on.
-    const std::vector<std::string> expected = {"B:keyDown", "B:close", "A:close", "A:keyDown"};
-    EXPECT_EQ(trace(mLog), expected);
-    EXPECT_TRUE(mDisplay.update());
+    // Every listener is asked, last added first, whether the veto comes from
+    // the first asked or the last; then the walk goes on.
+    for (RecordingListener* vetoing : {&mA, &mB}) {
+        mA.closeResult = mB.closeResult = Listener::PASS;
+        vetoing->closeResult = Listener::VETO;
+        mLog.clear();
+        DisplayGL::keyCallback(81, PRESS);
+        const std::vector<std::string> expected = {"B:keyDown", "B:close", "A:close", "A:keyDown"};
+        EXPECT_EQ(trace(mLog), expected);
+        EXPECT_TRUE(mDisplay.update());
+    }
 }
 
 TEST_F(Input, CloseRequestAllowedClosesTheWindow) {

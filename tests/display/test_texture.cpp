@@ -3,9 +3,10 @@
 // the loads by name through the display's asset manager.
 #include "display_fixture.h"
 
-#include "bgra_image.h"         // testfiles::makeImage, writePng
-#include "dis_texture_scale.h"  // the rescale, tested directly
-#include "exception_message.h"  // testfiles::messageOf
+#include "bgra_image.h"          // testfiles::makeImage, writePng
+#include "dis_texture_scale.h"   // the rescale, tested directly
+#include "exception_message.h"   // testfiles::messageOf
+#include "gl_error_injection.h"  // glerror: an error at each check in turn
 
 #include "norvane/am_assetmanager.h"
 #include "norvane/dis_texture.h"
@@ -277,6 +278,24 @@ TEST_F(TextureGL, ChecksReportWithTheCallsText) {
         << second;
     EXPECT_TRUE(huge.mInited);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Every check of either path, each finding an error in turn.
+    const std::string upload[] = {"glTexImage2D(target, 0, GL_RGBA, loadWidth, loadHeight, 0, "
+                                  "GL_BGRA,GL_UNSIGNED_BYTE, data)",
+                                  "gluBuild2DMipmaps(target, GL_RGBA, loadWidth, loadHeight, "
+                                  "GL_BGRA, GL_UNSIGNED_BYTE, data)"};
+    for (const bool mipmap : {false, true}) {
+        SCOPED_TRACE(mipmap ? "mipmapped" : "plain");
+        const auto reports = glerror::reportOfEachCheck([&] {
+            Texture texture(nullptr);
+            texture.setImage(makeImage("c", 3, 2, positionColour), mipmap);
+            texture.init();
+        });
+        glerror::expectReports(reports, "dis_texture.cpp",
+                               {"glGenTextures( 1, &mTexture );",
+                                "glBindTexture( target, mTexture );", upload[mipmap],
+                                "glBindTexture(target, 0)"});
+    }
 }
 
 TEST_F(TextureGL, EveryStateMessage) {
