@@ -3,26 +3,33 @@
 // simplified API, and libjpeg-turbo with its BGRA output. The inputs are a
 // photo-like 1024x1024 picture made here and the program's own images (made by
 // the build into <build>/data); the JPEG inputs are the same pictures encoded
-// at quality 90. Both sides must give the same pixels.
+// at quality 90. Both sides must give the same pixels. Each input is timed
+// twice: decoded again and again in this process, and decoded once in a fresh
+// process, as the program decodes its images.
 #include "norvane/am_codec.h"  // the codecs measured
 #include "norvane/am_image.h"  // ImageObject, what they decode into
 
 #include "side_by_side.h"  // bench::sideBySide, bench::report
 
-#include <cstdio>  // printf; FILE, which jpeglib.h needs
+#include <cstdio>  // printf, popen: the results and the children; FILE, which jpeglib.h needs
 
 #include <jpeglib.h>  // the reference JPEG decode, and the encoder that makes the input
 #include <png.h>      // the reference PNG decode
 
-#include <cmath>     // sin: the photo-like picture
-#include <cstdint>   // uint32_t sizes
-#include <cstdlib>   // free: jpeg_mem_dest's buffer
-#include <cstring>   // memcmp
-#include <fstream>   // reading the program's images
-#include <iterator>  // istreambuf_iterator
-#include <memory>    // std::unique_ptr pixel buffers
-#include <string>    // names
-#include <vector>    // byte buffers
+#include <sys/resource.h>  // getrusage: the pages a first decode faults in
+#include <unistd.h>        // readlink, rmdir: this program run again for first decodes
+
+#include <algorithm>  // std::min
+#include <chrono>     // steady_clock: a first decode's time
+#include <cmath>      // sin: the photo-like picture
+#include <cstdint>    // uint32_t sizes
+#include <cstdlib>    // free: jpeg_mem_dest's buffer; mkdtemp: where the children read
+#include <cstring>    // memcmp
+#include <fstream>    // reading the program's images
+#include <iterator>   // istreambuf_iterator
+#include <memory>     // std::unique_ptr pixel buffers
+#include <string>     // names
+#include <vector>     // byte buffers
 
 namespace {
 
@@ -134,38 +141,111 @@ std::unique_ptr<unsigned char[]> libraryJpeg(const Bytes& bytes) {
     return pixels;
 }
 
-// Times codec and library on one input and checks they agree on the pixels.
-template <class TLibrary>
-void measure(const std::string& what, norvane::am::ImageCodec& codec, const Bytes& bytes,
-             TLibrary library, double target) {
-    const auto decode = [&] {
-        norvane::am::ImageObject image(nullptr, "bench");
-        codec.decode(bytes.data(), static_cast<uint32_t>(bytes.size()), image);
-        return image.getData()[0];
-    };
+// One input of one codec, with the library alone as its reference.
+struct Input {
+    std::string name;  // "PNG walls.png"
+    bool png;
+    Bytes bytes;
+};
+
+// Decodes once with the codec (`project`) or with the library alone and
+// returns the first byte, so that the decode cannot be left out.
+unsigned char decodeOnce(const Input& input, bool project) {
+    if (!project) {
+        const auto pixels = input.png ? libraryPng(input.bytes) : libraryJpeg(input.bytes);
+        return pixels ? pixels[0] : 0;
+    }
+    norvane::am::ImageCodecPNG png;
+    norvane::am::ImageCodecJPEG jpeg;
+    norvane::am::ImageCodec& codec = input.png ? static_cast<norvane::am::ImageCodec&>(png) : jpeg;
+    norvane::am::ImageObject image(nullptr, "bench");
+    codec.decode(input.bytes.data(), static_cast<uint32_t>(input.bytes.size()), image);
+    return image.getData()[0];
+}
+
+// Times codec and library on one input in this process, again and again,
+// and checks they agree on the pixels.
+void measureRepeated(const Input& input, double target) {
     const bench::Figures f = bench::sideBySide(
-        9, [&] { decode(); }, [&] { library(bytes); });
-    bench::report(what.c_str(), "library alone", f, target);
+        9, [&] { decodeOnce(input, true); }, [&] { decodeOnce(input, false); });
+    bench::report(input.name.c_str(), "library alone", f, target);
 
     norvane::am::ImageObject image(nullptr, "bench");
-    codec.decode(bytes.data(), static_cast<uint32_t>(bytes.size()), image);
-    const std::unique_ptr<unsigned char[]> reference = library(bytes);
+    norvane::am::ImageCodecPNG png;
+    norvane::am::ImageCodecJPEG jpeg;
+    norvane::am::ImageCodec& codec = input.png ? static_cast<norvane::am::ImageCodec&>(png) : jpeg;
+    codec.decode(input.bytes.data(), static_cast<uint32_t>(input.bytes.size()), image);
+    const auto reference = input.png ? libraryPng(input.bytes) : libraryJpeg(input.bytes);
     const size_t size = size_t(image.getWidth()) * image.getHeight() * 4;
     if (!reference || std::memcmp(image.getData(), reference.get(), size) != 0) {
-        std::printf("    %s: the pixels DIFFER from the library's\n", what.c_str());
+        std::printf("    %s: the pixels DIFFER from the library's\n", input.name.c_str());
     }
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The child's side of a first decode: decodes the file once, then prints the
+// seconds it took and the pages it faulted in.
+int firstDecodeChild(const char* kind, const char* side, const char* path) {
+    const Input input{"", std::string(kind) == "png", readFile(path)};
+    const long faults = minorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    decodeOnce(input, std::string(side) == "project");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("%.9f %ld\n", took.count(), minorFaults() - faults);
+    return 0;
+}
+
+// The first decode in a fresh process, as the program decodes each of its
+// images: all memory is new and must be faulted in. Children alternate
+// between codec and library, each going first in every other round; each
+// side keeps its fastest.
+void measureFirst(const Input& input, const std::string& self, const std::string& path,
+                  double target) {
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(input.bytes.data()),
+                  static_cast<std::streamsize>(input.bytes.size()));
+    }
+    bench::Figures f;
+    long faults[2] = {0, 0};
+    for (int round = 0; round < 15; ++round) {
+        for (const bool project : {round % 2 == 0, round % 2 != 0}) {
+            const std::string command = "'" + self + "' --first " + (input.png ? "png " : "jpeg ") +
+                                        (project ? "project '" : "library '") + path + "'";
+            FILE* child = popen(command.c_str(), "r");
+            double seconds = 1e30;
+            long childFaults = 0;
+            if (child == nullptr || std::fscanf(child, "%lf %ld", &seconds, &childFaults) != 2) {
+                seconds = 1e30;
+            }
+            if (child != nullptr) {
+                pclose(child);
+            }
+            double& best = project ? f.project : f.reference;
+            best = std::min(best, seconds);
+            faults[project ? 0 : 1] = childFaults;
+        }
+    }
+    std::remove(path.c_str());
+    bench::report((input.name + ", first").c_str(), "library alone", f, target);
+    std::printf("    (pages faulted in: %ld by the codec, %ld by the library)\n", faults[0],
+                faults[1]);
 }
 
 }  // namespace
 
-int main() {
-    struct Picture {
-        std::string name;
-        Bytes png;
-    };
-    std::vector<Picture> pictures;
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--first") {
+        return firstDecodeChild(argv[2], argv[3], argv[4]);
+    }
+    std::vector<Input> inputs;
     const int side = 1024;
-    pictures.push_back({"photo 1024x1024", encodePng(makePhoto(side).get(), side, side)});
+    inputs.push_back({"PNG photo 1024x1024", true, encodePng(makePhoto(side).get(), side, side)});
     for (const char* name : {"walls.png", "font.png", "norvane.png"}) {
         Bytes bytes = readFile(std::string(NORVANE_BENCH_DATA) + "/" + name);
         if (bytes.empty()) {
@@ -173,23 +253,32 @@ int main() {
                         NORVANE_BENCH_DATA, name);
             return 1;
         }
-        pictures.push_back({name, std::move(bytes)});
+        inputs.push_back({std::string("PNG ") + name, true, std::move(bytes)});
     }
-
-    norvane::am::ImageCodecPNG png;
-    norvane::am::ImageCodecJPEG jpeg;
-    for (const Picture& p : pictures) {
-        measure("PNG " + p.name, png, p.png, libraryPng, 1.15);
-    }
-    for (const Picture& p : pictures) {
+    for (std::size_t i = 0, pngs = inputs.size(); i < pngs; ++i) {
         norvane::am::ImageObject image(nullptr, "bench");
-        png.decode(p.png.data(), static_cast<uint32_t>(p.png.size()), image);
-        const Bytes bytes = encodeJpeg(image.getData(), image.getWidth(), image.getHeight());
-        std::string name = p.name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+        norvane::am::ImageCodecPNG().decode(inputs[i].bytes.data(),
+                                            static_cast<uint32_t>(inputs[i].bytes.size()), image);
+        std::string name = "JPEG" + inputs[i].name.substr(3);
+        if (name.compare(name.size() - 4, 4, ".png") == 0) {
             name.replace(name.size() - 4, 4, ".jpg");
         }
-        measure("JPEG " + name, jpeg, bytes, libraryJpeg, 1.05);
+        inputs.push_back(
+            {name, false, encodeJpeg(image.getData(), image.getWidth(), image.getHeight())});
     }
+
+    for (const Input& input : inputs) {
+        measureRepeated(input, input.png ? 1.15 : 1.05);
+    }
+    char self[4096] = {};
+    char directory[] = "/tmp/bench_images.XXXXXX";
+    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0 || mkdtemp(directory) == nullptr) {
+        std::printf("bench_images: no first decodes: cannot run myself\n");
+        return 1;
+    }
+    for (const Input& input : inputs) {
+        measureFirst(input, self, std::string(directory) + "/input", input.png ? 1.15 : 1.05);
+    }
+    rmdir(directory);
     return 0;
 }
