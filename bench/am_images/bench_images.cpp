@@ -148,18 +148,28 @@ struct Input {
     Bytes bytes;
 };
 
+// The codec's pixels of the input.
+void codecDecode(const Input& input, norvane::am::ImageObject& image) {
+    norvane::am::ImageCodecPNG png;
+    norvane::am::ImageCodecJPEG jpeg;
+    norvane::am::ImageCodec& codec = input.png ? static_cast<norvane::am::ImageCodec&>(png) : jpeg;
+    codec.decode(input.bytes.data(), static_cast<uint32_t>(input.bytes.size()), image);
+}
+
+// The library's pixels of the input; null when it failed.
+std::unique_ptr<unsigned char[]> libraryDecode(const Input& input) {
+    return input.png ? libraryPng(input.bytes) : libraryJpeg(input.bytes);
+}
+
 // Decodes once with the codec (`project`) or with the library alone and
 // returns the first byte, so that the decode cannot be left out.
 unsigned char decodeOnce(const Input& input, bool project) {
     if (!project) {
-        const auto pixels = input.png ? libraryPng(input.bytes) : libraryJpeg(input.bytes);
+        const auto pixels = libraryDecode(input);
         return pixels ? pixels[0] : 0;
     }
-    norvane::am::ImageCodecPNG png;
-    norvane::am::ImageCodecJPEG jpeg;
-    norvane::am::ImageCodec& codec = input.png ? static_cast<norvane::am::ImageCodec&>(png) : jpeg;
     norvane::am::ImageObject image(nullptr, "bench");
-    codec.decode(input.bytes.data(), static_cast<uint32_t>(input.bytes.size()), image);
+    codecDecode(input, image);
     return image.getData()[0];
 }
 
@@ -171,11 +181,8 @@ void measureRepeated(const Input& input, double target) {
     bench::report(input.name.c_str(), "library alone", f, target);
 
     norvane::am::ImageObject image(nullptr, "bench");
-    norvane::am::ImageCodecPNG png;
-    norvane::am::ImageCodecJPEG jpeg;
-    norvane::am::ImageCodec& codec = input.png ? static_cast<norvane::am::ImageCodec&>(png) : jpeg;
-    codec.decode(input.bytes.data(), static_cast<uint32_t>(input.bytes.size()), image);
-    const auto reference = input.png ? libraryPng(input.bytes) : libraryJpeg(input.bytes);
+    codecDecode(input, image);
+    const auto reference = libraryDecode(input);
     const size_t size = size_t(image.getWidth()) * image.getHeight() * 4;
     if (!reference || std::memcmp(image.getData(), reference.get(), size) != 0) {
         std::printf("    %s: the pixels DIFFER from the library's\n", input.name.c_str());
@@ -257,8 +264,7 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0, pngs = inputs.size(); i < pngs; ++i) {
         norvane::am::ImageObject image(nullptr, "bench");
-        norvane::am::ImageCodecPNG().decode(inputs[i].bytes.data(),
-                                            static_cast<uint32_t>(inputs[i].bytes.size()), image);
+        codecDecode(inputs[i], image);
         std::string name = "JPEG" + inputs[i].name.substr(3);
         if (name.compare(name.size() - 4, 4, ".png") == 0) {
             name.replace(name.size() - 4, 4, ".jpg");
