@@ -39,15 +39,19 @@ Figures sideBySide(int rounds, TProject project, TReference reference) {
     return best;
 }
 
-// One line: the measure, both figures, their ratio and the ratio aimed for.
+// One line: the measure, both figures, their ratio and the ratio aimed for
+// (none when `target` is 0).
 inline void report(const char* what, const char* referenceName, const Figures& f, double target) {
     const bool small = f.project < 1e-3 && f.reference < 1e-3;
     const double scale = small ? 1e6 : 1e3;
     const char* unit = small ? "us" : "ms";
     const double ratio = f.project / f.reference;
-    std::printf("%-34s project %8.3f %s   %-16s %8.3f %s   ratio %.2fx (target %.2fx: %s)\n", what,
-                f.project * scale, unit, referenceName, f.reference * scale, unit, ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    std::printf("%-34s project %8.3f %s   %-16s %8.3f %s   ratio %.2fx", what, f.project * scale,
+                unit, referenceName, f.reference * scale, unit, ratio);
+    if (target > 0) {
+        std::printf(" (target %.2fx: %s)", target, ratio <= target ? "met" : "MISSED");
+    }
+    std::printf("\n");
 }
 
 }  // namespace bench
