@@ -44,7 +44,8 @@ function(norvane_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE norvane::norvane ${ARG_LIBS})
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/source")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/source"
+                                               "${PROJECT_SOURCE_DIR}/bench/common")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 

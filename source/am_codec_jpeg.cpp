@@ -16,7 +16,7 @@
 #include <jpeglib.h>  // libjpeg: the decompressor
 
 #include <csetjmp>  // setjmp/longjmp: the way back out of libjpeg
-#include <memory>   // std::unique_ptr: the RGB rows and the decoded pixels
+#include <memory>   // std::unique_ptr: the decoded rows and the image's pixels
 #include <vector>   // std::vector: the row pointers libjpeg writes through
 
 namespace norvane {
@@ -80,8 +80,35 @@ void errorExit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
 }
 
-// Creates the decompressor, reads the header and starts decompression to RGB.
-// False when libjpeg reported an error or a warning.
+#ifdef JCS_ALPHA_EXTENSIONS
+// libjpeg-turbo writes B, G, R, A (alpha 255) itself, with the same colour
+// conversion as for RGB: the rows it decodes are the image's pixels.
+constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGRA;
+constexpr size_t kOutputBytes = 4;
+
+std::unique_ptr<unsigned char[]> toBgra(std::unique_ptr<JSAMPLE[]> decoded, size_t) {
+    return decoded;
+}
+#else
+// Plain libjpeg decodes to R, G, B; a second pass makes B, G, R, A of it.
+constexpr J_COLOR_SPACE kOutputSpace = JCS_RGB;
+constexpr size_t kOutputBytes = 3;
+
+std::unique_ptr<unsigned char[]> toBgra(std::unique_ptr<JSAMPLE[]> decoded, size_t count) {
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[count * 4]);
+    const JSAMPLE* in = decoded.get();
+    for (unsigned char* out = pixels.get(); out != pixels.get() + count * 4; in += 3, out += 4) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 255;
+    }
+    return pixels;
+}
+#endif
+
+// Creates the decompressor, reads the header and starts decompression to the
+// output colour space. False when libjpeg reported an error or a warning.
 bool startDecompress(JpegMemorySource* state) {
     if (setjmp(state->jump) != 0) {
         return false;
@@ -89,7 +116,7 @@ bool startDecompress(JpegMemorySource* state) {
     jpeg_create_decompress(state->decompressor);
     state->decompressor->src = &state->source;
     jpeg_read_header(state->decompressor, TRUE);
-    state->decompressor->out_color_space = JCS_RGB;
+    state->decompressor->out_color_space = kOutputSpace;
     jpeg_start_decompress(state->decompressor);
     return true;
 }
@@ -142,10 +169,10 @@ void ImageCodecJPEG::decode(const void* data, uint32_t size, ImageObject& image)
     }
     const size_t width = decompressor.output_width;
     const size_t height = decompressor.output_height;
-    std::unique_ptr<JSAMPLE[]> rgb(new JSAMPLE[width * height * 3]);
+    std::unique_ptr<JSAMPLE[]> decoded(new JSAMPLE[width * height * kOutputBytes]);
     std::vector<JSAMPROW> rows(height);
     for (size_t y = 0; y < height; ++y) {
-        rows[y] = rgb.get() + y * width * 3;
+        rows[y] = decoded.get() + y * width * kOutputBytes;
     }
     if (!readAllRows(&state, rows.data())) {
         throw Exception("Internal jpeglib error; %s", state.message);
@@ -153,15 +180,7 @@ void ImageCodecJPEG::decode(const void* data, uint32_t size, ImageObject& image)
 
     std::unique_ptr<unsigned char[]> pixels;
     if (width != 0 && height != 0) {
-        pixels.reset(new unsigned char[width * height * 4]);
-        const JSAMPLE* in = rgb.get();
-        const JSAMPLE* end = in + width * height * 3;
-        for (unsigned char* out = pixels.get(); in != end; in += 3, out += 4) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = 255;
-        }
+        pixels = toBgra(std::move(decoded), width * height);
     }
     image.setData(std::move(pixels), static_cast<int>(width), static_cast<int>(height));
 }

@@ -15,8 +15,8 @@
 #include <csetjmp>  // setjmp: where libpng's errors come back to
 #include <cstring>  // memcpy: handing bytes to libpng
 #include <memory>   // std::unique_ptr: the decoded pixels
-#include <new>      // std::bad_alloc: a full stream buffer while encoding
-#include <vector>   // std::vector: the encoded stream and the RGBA copy
+#include <new>      // std::nothrow, std::bad_alloc: buffers too large for memory
+#include <vector>   // std::vector: the rows, the encoded stream and the RGBA copy
 
 namespace norvane {
 namespace am {
@@ -48,13 +48,49 @@ void jumpSilently(png_structp png, png_const_charp) {
 }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Reads the whole image into libpng's row buffers; false when libpng failed.
-bool readWholeImage(png_structp png, png_infop info) {
+// Reads the chunks up to the image data; false when libpng failed.
+bool readHeader(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_read_info(png, info);
     return true;
+}
+
+// The two layouts the decoder takes: 8-bit RGB and 8-bit RGBA.
+bool isTaken(int depth, int colorType) {
+    return depth == 8 && (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA);
+}
+
+// Sets libpng up to deliver the rows as png_read_png does, with interlacing
+// resolved, and when `toBgra` as the image holds them: B, G, R, A. False when
+// libpng failed.
+bool prepareRows(png_structp png, png_infop info, bool toBgra) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    if (toBgra) {
+        png_set_bgr(png);
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);  // only where there is no alpha
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+// Reads every row and then the chunks after the image data, as png_read_png
+// does. False when libpng failed.
+bool readRows(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+[[noreturn]] void throwDecodingError() {
+    throw Exception("[loadPNG] Error when decoding png-file!");
 }
 
 // Destroys the read structures on every way out of a decode.
@@ -129,48 +165,38 @@ void ImageCodecPNG::decode(const void* data, uint32_t size, ImageObject& image) 
     // libpng would otherwise buffer (and zero) a chunk at the length its
     // header claims, up to 2 GB, before noticing that the data is not there.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    if (!readWholeImage(png, info)) {
-        throw Exception("[loadPNG] Error when decoding png-file!");
+    if (!readHeader(png, info)) {
+        throwDecodingError();
     }
-
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int depth = png_get_bit_depth(png, info);
     const int colorType = png_get_color_type(png, info);
-    size_t sourceBytes = 0;
-    if (depth == 8 && colorType == PNG_COLOR_TYPE_RGB) {
-        sourceBytes = 3;
-    } else if (depth == 8 && colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
-        sourceBytes = 4;
-    } else if (depth == 8 && colorType == PNG_COLOR_TYPE_GRAY) {
+    // The whole image is read before its format is judged, so that damaged
+    // data is reported as such whatever the format. The rows point into one
+    // allocation, the image's own pixels when the format is taken; failing to
+    // allocate is a decoding error, as when libpng allocates its rows itself.
+    if (!prepareRows(png, info, isTaken(depth, colorType))) {
+        throwDecodingError();
+    }
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[rowBytes * height]);
+    if (!pixels) {
+        throwDecodingError();
+    }
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = pixels.get() + y * rowBytes;
+    }
+    if (!readRows(png, info, rows.data())) {
+        throwDecodingError();
+    }
+    if (depth == 8 && colorType == PNG_COLOR_TYPE_GRAY) {
         throw Exception("[loadPNG] No support for grayscale images yet");
-    } else {
+    }
+    if (!isTaken(depth, colorType)) {
         throw Exception("[loadPNG] Bad color format of image (type %d, %d bits per channel)",
                         colorType, depth);
-    }
-
-    // One pass from libpng's rows into the image's BGRA buffer.
-    png_bytepp rows = png_get_rows(png, info);
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(width) * height * 4]);
-    unsigned char* out = pixels.get();
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const unsigned char* in = rows[y];
-        const unsigned char* end = in + size_t(width) * sourceBytes;
-        if (sourceBytes == 4) {
-            for (; in != end; in += 4, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = in[3];
-            }
-        } else {
-            for (; in != end; in += 3, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = 255;
-            }
-        }
     }
     image.setData(std::move(pixels), static_cast<int>(width), static_cast<int>(height));
 }

@@ -9,7 +9,7 @@ namespace script {
 
 namespace {
 
-enum class Curve { Square, Linear, Bezier, Smooth };
+using Curve = Spline::Curve;
 
 // The type text is matched exactly; anything unknown, empty included, is smooth.
 Curve curveOf(const std::string& type) {
@@ -52,8 +52,9 @@ float hermite(const Spline::Key& from, const Spline::Key& to, float u) {
 }  // namespace
 
 void Spline::prepare() {
+    mCurve = curveOf(mType);
     const std::size_t n = mKeys.size();
-    if (curveOf(mType) != Curve::Smooth || n == 0) {
+    if (mCurve != Curve::Smooth || n == 0) {
         return;
     }
     if (n == 1) {
@@ -91,7 +92,7 @@ float Spline::getValue(float time) const {
     if (u < k[0].mTime || seg == n - 1) {
         g = k[seg].mValue;
     } else {
-        switch (curveOf(mType)) {
+        switch (mCurve != Curve::Unresolved ? mCurve : curveOf(mType)) {
         case Curve::Square:
             g = k[seg].mValue;
             break;

@@ -3,9 +3,27 @@
 #include "norvane/exception.h"  // parse failures and their wrap
 
 #include <algorithm>  // std::find for detachChild
+#include <utility>    // std::move: the scratch tag's strings into the tree
 
 namespace norvane {
 namespace xml {
+
+namespace {
+
+// Moves what the scratch tag read into a node's fresh tag. The node's list of
+// attributes is allocated once, at its size; the scratch keeps its list's
+// room for the next read.
+void moveTag(XmlTag& scratch, XmlTag& to) {
+    to.mType = scratch.mType;
+    to.mClosed = scratch.mClosed;
+    to.mName = std::move(scratch.mName);
+    to.mArguments.reserve(scratch.mArguments.size());
+    for (XmlTag::Argument& argument : scratch.mArguments) {
+        to.mArguments.push_back(std::move(argument));
+    }
+}
+
+}  // namespace
 
 // ---- XmlNode ----------------------------------------------------------------
 
@@ -100,7 +118,7 @@ void XmlParser::parse(BufferReader& reader) {
             }
             mRoot.setTag(tag);
             Iterator children = mRoot.getChildren("");
-            parseChildren(reader, children, 1);
+            parseChildren(reader, children, 1, tag);
             return;  // whatever follows the root's end tag is not read
         }
         if (tag.mType == XmlTag::TYPE_QUESTION && tag.mName == "xml") {
@@ -116,25 +134,29 @@ void XmlParser::parse(BufferReader& reader) {
 }
 
 void XmlParser::parseChildren(BufferReader& reader, Iterator& children) {
-    parseChildren(reader, children, 1);
+    XmlTag tag;
+    parseChildren(reader, children, 1, tag);
 }
 
-// `depth` is the nesting level of the node being filled (the root is 1).
-void XmlParser::parseChildren(BufferReader& reader, Iterator& children, int depth) {
+// `depth` is the nesting level of the node being filled (the root is 1). One
+// scratch tag serves every level: each read starts it afresh, and what it read
+// is moved into the tree before the next.
+void XmlParser::parseChildren(BufferReader& reader, Iterator& children, int depth, XmlTag& tag) {
     XmlTag& node = children.getNode();
-    XmlTag tag;
     for (;;) {
         tag.read(reader);
         // Any closed tag of the node's name ends it, whatever its type.
         if (tag.mClosed && tag.mName == node.mName) {
             break;
         }
-        Iterator grandChildren = children.insert(tag);
-        if (!tag.mClosed) {
+        Iterator grandChildren = children.insert(XmlTag());
+        XmlTag& child = grandChildren.getNode();
+        moveTag(tag, child);
+        if (!child.mClosed) {
             if (depth >= kMaxDepth) {
                 throw Exception("Xml: Elements nested deeper than %d levels!", kMaxDepth);
             }
-            parseChildren(reader, grandChildren, depth + 1);
+            parseChildren(reader, grandChildren, depth + 1, tag);
         }
     }
     if (children.mNode->getChildCount() == 0) {

@@ -2,6 +2,9 @@
 
 #include "norvane/exception.h"  // every read failure
 
+#include <string_view>  // the members of a character set
+#include <utility>      // std::move: strings handed to the attribute list
+
 namespace norvane {
 namespace xml {
 
@@ -10,14 +13,40 @@ namespace {
 // Shared by every getAttribute that finds nothing; built before main.
 const std::string kNoValue;
 
-// ASCII only: bytes above 127 are never name characters, whatever the locale.
-bool isLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+// The readers' arguments, made once rather than for every tag.
+const std::string kNoExtra;
+const std::string kNameExtra = ":";
+const std::string kElementEnd = "/>";
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+// A set of byte values, tested with one table lookup per character.
+class CharSet {
+public:
+    constexpr CharSet() : mHas{} {}
+
+    // ASCII letters and digits: bytes above 127 never, whatever the locale.
+    static constexpr CharSet lettersAndDigits() {
+        CharSet set;
+        for (int c = 0; c < 256; ++c) {
+            set.mHas[c] =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }
+        return set;
+    }
+
+    CharSet& add(std::string_view members) {
+        for (const char c : members) {
+            mHas[static_cast<unsigned char>(c)] = true;
+        }
+        return *this;
+    }
+
+    bool has(char c) const { return mHas[static_cast<unsigned char>(c)]; }
+
+private:
+    bool mHas[256];
+};
+
+constexpr CharSet kLettersAndDigits = CharSet::lettersAndDigits();
 
 bool isQuote(char c) {
     return c == '"' || c == '\'';
@@ -50,14 +79,31 @@ void BufferReader::advance() {
     }
 }
 
+// The loops below keep the position in locals: the text is read through a
+// char pointer, which could alias the members, so that the compiler would
+// otherwise store and reload them for every character.
+
 BufferReader& BufferReader::skipWhitespace(int required) {
     int blanks = 0;
-    while (!atEnd() && isBlank(mData[mPos])) {
-        if (mData[mPos] == ' ' || mData[mPos] == '\t') {
-            ++blanks;
+    std::uint32_t pos = mPos;
+    for (; pos < mSize; ++pos) {
+        const char c = mData[pos];
+        if (c == ' ') {
+            ++mCol;
+        } else if (c == '\t') {
+            mCol += 4;
+        } else if (c == '\n') {
+            ++mLine;
+            mCol = 1;
+            continue;
+        } else if (c == '\r') {
+            continue;
+        } else {
+            break;
         }
-        advance();
+        ++blanks;
     }
+    mPos = pos;
     if (blanks < required) {
         if (atEnd()) {
             throw Exception("Eof before enough spaces were found");
@@ -96,40 +142,55 @@ char BufferReader::get() {
 }
 
 std::string BufferReader::readName(const std::string& extra) {
+    const char* const data = mData;
     const std::uint32_t start = mPos;
-    while (!atEnd() &&
-           (isLetterOrDigit(mData[mPos]) || extra.find(mData[mPos]) != std::string::npos)) {
-        ++mPos;
+    std::uint32_t pos = start;
+    // The extra characters are one at most wherever names are read.
+    while (pos < mSize &&
+           (kLettersAndDigits.has(data[pos]) || extra.find(data[pos]) != std::string::npos)) {
+        ++pos;
     }
-    mCol += static_cast<std::int32_t>(mPos - start);
-    return std::string(mData + start, mPos - start);
+    mPos = pos;
+    mCol += static_cast<std::int32_t>(pos - start);
+    return std::string(data + start, pos - start);
 }
 
 std::string BufferReader::readUntil(const std::string& stops, bool stopAtLineFeed) {
+    CharSet stop;
+    stop.add(stops).add(stopAtLineFeed ? "\n" : "");
+    const char* const data = mData;
+    // Find the end first, so that the text is allocated once at its length.
+    std::uint32_t end = mPos;
+    std::size_t length = 0;
+    for (; end < mSize && !stop.has(data[end]); ++end) {
+        length += data[end] == '\t' ? 4 : 1;
+    }
     std::string text;
-    for (; !atEnd(); ++mPos) {
-        const char c = mData[mPos];
-        if (stops.find(c) != std::string::npos || (stopAtLineFeed && c == '\n')) {
-            break;
-        }
-        switch (c) {
+    text.reserve(length);
+    std::int32_t line = mLine;
+    std::int32_t col = mCol;
+    for (const char* c = data + mPos; c != data + end; ++c) {
+        switch (*c) {
         case '\t':
             text.append(4, ' ');
-            mCol += 4;
+            col += 4;
             break;
         case '\n':
-            text += c;
-            ++mLine;
-            mCol = 1;
+            text += '\n';
+            ++line;
+            col = 1;
             break;
         case '\r':
             break;
         default:
-            text += c;
-            ++mCol;
+            text += *c;
+            ++col;
             break;
         }
     }
+    mPos = end;
+    mLine = line;
+    mCol = col;
     return text;
 }
 
@@ -185,7 +246,7 @@ void XmlTag::read(BufferReader& reader) {
 
 void XmlTag::parseText(BufferReader& reader) {
     mName = "!!!text";
-    setAttribute("content", reader.readText("<"));
+    storeAttribute("content", reader.readText("<"));
 }
 
 void XmlTag::parseElement(BufferReader& reader) {
@@ -195,7 +256,7 @@ void XmlTag::parseElement(BufferReader& reader) {
         reader.skip(1);
         reader.skipWhitespace(0);
     }
-    mName = reader.readName(":");
+    mName = reader.readName(kNameExtra);
     for (;;) {
         const char c = reader.skipWhitespace(0).peek(0);
         if (c == '/') {
@@ -205,7 +266,7 @@ void XmlTag::parseElement(BufferReader& reader) {
             reader.skip(1);
             return;
         } else {
-            parseAttribute(reader, "/>", true);
+            parseAttribute(reader, kElementEnd, true);
         }
     }
 }
@@ -221,7 +282,7 @@ void XmlTag::parseComment(BufferReader& reader) {
                 throw Exception("Xml: Ill formatted comment!");
             }
             reader.skip(2);
-            setAttribute("content", text);
+            storeAttribute("content", std::move(text));
             return;
         }
         text += c;
@@ -260,7 +321,7 @@ void XmlTag::parseExclaim(BufferReader& reader) {
         }
         // Only letters, digits and quotes start an item here; anything else
         // (such as '(' in a DTD) would be read as nothing, forever.
-        if (!isLetterOrDigit(c) && !isQuote(c)) {
+        if (!kLettersAndDigits.has(c) && !isQuote(c)) {
             throw Exception("Xml: Unexpected character 0x%02x in <!...> tag",
                             static_cast<unsigned char>(c));
         }
@@ -270,7 +331,7 @@ void XmlTag::parseExclaim(BufferReader& reader) {
 
 void XmlTag::parseAttribute(BufferReader& reader, const std::string& /*closing*/,
                             bool equalsRequired) {
-    const std::string name = reader.readName("");
+    std::string name = reader.readName(kNoExtra);
     reader.skipWhitespace(0);
     if (equalsRequired && reader.get() != '=') {
         throw Exception("'=' expected!");
@@ -278,14 +339,14 @@ void XmlTag::parseAttribute(BufferReader& reader, const std::string& /*closing*/
     const char c = reader.skipWhitespace(0).peek(0);
     if (isQuote(c)) {
         reader.skip(1);
-        const std::string value = reader.readValue(std::string(1, c));
+        std::string value = reader.readValue(std::string(1, c));
         if (reader.peek(0) != c) {
             throw Exception("You must close the value using %c", c);
         }
         reader.skip(1);
-        setAttribute(name, value);
+        storeAttribute(std::move(name), std::move(value));
     } else {
-        setAttribute(name, reader.readName(""));
+        storeAttribute(std::move(name), reader.readName(kNoExtra));
     }
 }
 
@@ -301,13 +362,19 @@ const std::string& XmlTag::getAttribute(const std::string& name) const {
 }
 
 void XmlTag::setAttribute(const std::string& name, const std::string& value) {
+    storeAttribute(std::string(name), std::string(value));
+}
+
+void XmlTag::storeAttribute(std::string&& name, std::string&& value) {
     for (Argument& argument : mArguments) {
         if (argument.name == name) {
-            argument.value = value;
+            argument.value = std::move(value);
             return;
         }
     }
-    mArguments.push_back({name, value});
+    mArguments.emplace_back();
+    mArguments.back().name = std::move(name);
+    mArguments.back().value = std::move(value);
 }
 
 }  // namespace xml

@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="
 build-essential cmake pkg-config git
-libgtest-dev libgmock-dev libbenchmark-dev
+libgtest-dev libgmock-dev libbenchmark-dev libtinyxml2-dev
 clang libclang-rt-14-dev
 zlib1g-dev libminizip-dev minizip zip
 libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs

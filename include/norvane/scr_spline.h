@@ -22,8 +22,9 @@ public:
         float mTangent = 0;  // slope per unit of segment parameter; set by prepare()
     };
 
-    // Sets the key tangents that the "smooth" curve needs; call it after the last
-    // key is added and whenever the keys change. Throws nothing.
+    // Resolves the curve that mType names and sets the key tangents that the
+    // "smooth" curve needs; call it after the last key is added and whenever
+    // the keys or the type change. Throws nothing.
     void prepare();
 
     // The value at an effect-local time: keys looked up at
@@ -43,6 +44,14 @@ public:
     float mValueOffset = 0;
     float mValueScale = 1;
     float mTimeScale = 1;
+
+    // The curves mType can name; every unknown type text is Smooth.
+    enum class Curve : unsigned char { Unresolved, Square, Linear, Bezier, Smooth };
+
+private:
+    // mType as prepare() resolved it, so that evaluating compares no strings.
+    // Until the first prepare(), getValue() reads mType itself.
+    Curve mCurve = Curve::Unresolved;
 };
 
 }  // namespace script

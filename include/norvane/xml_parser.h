@@ -122,7 +122,7 @@ public:
     void toString(std::string& out, const std::string& indent) const;
 
 private:
-    void parseChildren(BufferReader& reader, Iterator& children, int depth);
+    void parseChildren(BufferReader& reader, Iterator& children, int depth, XmlTag& scratch);
 
     XmlNode mRoot;
     XmlTag mDeclaration;

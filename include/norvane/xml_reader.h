@@ -127,6 +127,8 @@ public:
     std::vector<Argument> mArguments;
 
 private:
+    // setAttribute for strings the caller hands over.
+    void storeAttribute(std::string&& name, std::string&& value);
     void parseText(BufferReader& reader);
     void parseElement(BufferReader& reader);
     void parseComment(BufferReader& reader);

@@ -16,6 +16,7 @@ import struct
 import subprocess
 import sys
 import zipfile
+import zlib
 
 WIDTH, HEIGHT = 19, 13  # odd sizes: rows that are no multiple of anything
 
@@ -30,13 +31,43 @@ def source_pixels():
     return bytes(out)
 
 
-def write_pnm(path, rgba):
+# A larger odd-sized picture with smooth shapes and grain, as a photo has:
+# several IDAT chunks, every PNG row filter and several JPEG MCU rows.
+PHOTO_WIDTH, PHOTO_HEIGHT = 301, 97
+
+
+def photo_pixels():
+    out = bytearray()
+    for y in range(PHOTO_HEIGHT):
+        for x in range(PHOTO_WIDTH):
+            grain = (x * 7919 + y * 104729) % 17
+            shade = (x * x // 91 + y * 3) % 256
+            out += bytes(((shade + grain) % 256, (x + y * 2 + grain) % 256,
+                          (255 - shade + x // 5) % 256, (x * 3 + y) % 256))
+    return bytes(out)
+
+
+def write_pnm(path, rgba, width=WIDTH, height=HEIGHT):
     rgb = b"".join(rgba[i:i + 3] for i in range(0, len(rgba), 4))
     with open(path + ".ppm", "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT) + rgb)
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + rgb)
     with open(path + ".pam", "wb") as f:
         f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
-                % (WIDTH, HEIGHT) + rgba)
+                % (width, height) + rgba)
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(
+        ">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def splice_png(source, target, before_idat, after_idat):
+    """Copies a PNG with chunks added in front of its first IDAT and after its last."""
+    data = open(source, "rb").read()
+    first = data.index(b"IDAT") - 4
+    last = data.index(b"IEND") - 4
+    open(target, "wb").write(data[:first] + before_idat + data[first:last] + after_idat
+                             + data[last:])
 
 
 def run(*args, stdout=None):
@@ -69,6 +100,7 @@ def main():
     os.chdir(out)
     rgba = source_pixels()
     write_pnm("source", rgba)
+    write_pnm("photo", photo_pixels(), PHOTO_WIDTH, PHOTO_HEIGHT)
     convert = shutil.which("convert-im6.q16") or "convert"
 
     # PNGs: name, source, convert options, (depth, colour type, interlace).
@@ -77,6 +109,9 @@ def main():
         ("rgba8.png", "source.pam", ["PNG32:"], (8, 6, 0)),
         ("rgb8_interlaced.png", "source.ppm", ["-interlace", "PNG", "PNG24:"], (8, 2, 1)),
         ("rgba8_interlaced.png", "source.pam", ["-interlace", "PNG", "PNG32:"], (8, 6, 1)),
+        ("photo_rgb8.png", "photo.ppm", ["PNG24:"], (8, 2, 0)),
+        ("photo_rgba8.png", "photo.pam", ["PNG32:"], (8, 6, 0)),
+        ("photo_rgba8_interlaced.png", "photo.pam", ["-interlace", "PNG", "PNG32:"], (8, 6, 1)),
         ("rgba16.png", "source.pam", ["PNG64:"], (16, 6, 0)),
         ("palette.png", "source.ppm", ["-colors", "16", "PNG8:"], (8, 3, 0)),
         ("grey8.png", "source.ppm",
@@ -92,11 +127,29 @@ def main():
         if got != header:
             sys.exit("%s: wanted depth/type/interlace %s, convert wrote %s" % (name, header, got))
 
-    # A PNG cut off in the middle of its image data.
+    # Chunks the decoder reads past: a transparent colour on an RGB image (its
+    # alpha stays 255) and text after the image data.
+    splice_png("rgb8.png", "rgb8_trns.png", png_chunk(b"tRNS", struct.pack(">HHH", 7, 3, 40)),
+               png_chunk(b"tEXt", b"Comment\0after the pixels"))
+    # The photo's image data spread over many small IDAT chunks.
+    data = open("photo_rgba8.png", "rb").read()
+    at = data.index(b"IDAT") - 4
+    length = struct.unpack(">I", data[at:at + 4])[0]
+    stream = data[at + 8:at + 8 + length]
+    pieces = b"".join(png_chunk(b"IDAT", stream[i:i + 997]) for i in range(0, length, 997))
+    open("photo_rgba8_split.png", "wb").write(data[:at] + pieces + data[at + 12 + length:])
+
+    # PNGs cut off in the middle of their image data; a damaged image of a
+    # format the decoder refuses is reported as damaged.
+    for name in ("rgba8", "grey8", "palette"):
+        data = open(name + ".png", "rb").read()
+        idat = data.index(b"IDAT")
+        length = struct.unpack(">I", data[idat - 4:idat])[0]
+        cut = "truncated.png" if name == "rgba8" else "truncated_%s.png" % name
+        open(cut, "wb").write(data[:idat + 4 + length // 2])
+    # All the pixels, but the file ends before IEND.
     data = open("rgba8.png", "rb").read()
-    idat = data.index(b"IDAT")
-    length = struct.unpack(">I", data[idat - 4:idat])[0]
-    open("truncated.png", "wb").write(data[:idat + 4 + length // 2])
+    open("no_iend.png", "wb").write(data[:data.index(b"IEND") - 4])
 
     # JPEGs and the pixels djpeg decodes from them (the same library and
     # defaults as the decoder, so the reference is exact).
@@ -104,7 +157,21 @@ def main():
         run("cjpeg", "-quality", "90", "source.ppm", stdout=f)
     with open("grey.jpg", "wb") as f:
         run("cjpeg", "-quality", "90", "-grayscale", "source.ppm", stdout=f)
-    for name in ("colour", "grey"):
+    # The photo in the layouts an encoder may choose: chroma at full, half
+    # and quarter resolution, progressive, with restart markers, and RGB
+    # stored without a colour transform.
+    photos = {
+        "photo_444": ["-sample", "1x1"],
+        "photo_422": ["-sample", "2x1"],
+        "photo_420": [],
+        "photo_progressive": ["-progressive"],
+        "photo_restart": ["-restart", "1"],
+        "photo_rgb": ["-rgb"],
+    }
+    for name, options in photos.items():
+        with open(name + ".jpg", "wb") as f:
+            run("cjpeg", "-quality", "85", *options, "photo.ppm", stdout=f)
+    for name in ["colour", "grey"] + list(photos):
         with open(name + ".ref.pnm", "wb") as f:
             run("djpeg", "-pnm", name + ".jpg", stdout=f)
     run(convert, "source.ppm", "-colorspace", "CMYK", "-quality", "90", "cmyk.jpg")

@@ -47,8 +47,20 @@ TEST(ImageCodecs, DecodeToSourcePixelsInBgra) {
         {"rgba8.png", "source.pam"},
         {"rgb8_interlaced.png", "source.ppm"},
         {"rgba8_interlaced.png", "source.pam"},
+        {"rgb8_trns.png", "source.ppm"},  // a transparent colour is not alpha
+        {"photo_rgb8.png", "photo.ppm"},
+        {"photo_rgba8.png", "photo.pam"},
+        {"photo_rgba8_interlaced.png", "photo.pam"},
+        {"photo_rgba8_split.png", "photo.pam"},
         {"colour.jpg", "colour.ref.pnm"},
         {"grey.jpg", "grey.ref.pnm"},  // blue, green and red equal
+        // Reference pixels from djpeg, which decodes to RGB with the same library.
+        {"photo_444.jpg", "photo_444.ref.pnm"},
+        {"photo_422.jpg", "photo_422.ref.pnm"},
+        {"photo_420.jpg", "photo_420.ref.pnm"},
+        {"photo_progressive.jpg", "photo_progressive.ref.pnm"},
+        {"photo_restart.jpg", "photo_restart.ref.pnm"},
+        {"photo_rgb.jpg", "photo_rgb.ref.pnm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -76,6 +88,10 @@ TEST(ImageCodecs, RefuseWithTheirOwnMessages) {
         {"a.png", "greyalpha8.png",
          "[loadPNG] Bad color format of image (type 4, 8 bits per channel)"},
         {"a.png", "truncated.png", "[loadPNG] Error when decoding png-file!"},
+        // Damaged data is reported before a format the decoder refuses.
+        {"a.png", "truncated_grey8.png", "[loadPNG] Error when decoding png-file!"},
+        {"a.png", "truncated_palette.png", "[loadPNG] Error when decoding png-file!"},
+        {"a.png", "no_iend.png", "[loadPNG] Error when decoding png-file!"},
         {"a.png", "colour.jpg", "[loadPNG] Not a png-file! Header is wrong!"},
         {"a.jpg", "truncated.jpg", "Internal jpeglib error; Premature end of JPEG file"},
         {"a.jpg", "overlong_segment.jpg", "Internal jpeglib error; Premature end of JPEG file"},

@@ -6,6 +6,7 @@
 #include <cstdlib>  // malloc/free behind the replaced operators
 #include <new>      // std::bad_alloc, the replaced operators' contract
 
+#include "norvane/scr_loader.h"  // ScriptLoader: a timeline as the program loads it
 #include "norvane/scr_script.h"  // Script, the timeline measured
 
 namespace {
@@ -52,6 +53,21 @@ public:
     float mSum = 0;
 };
 
+// Plays the script back and forth over every kind of step and counts what
+// the updates allocate.
+long allocationsWhilePlaying(Script& script) {
+    const float times[] = {-1, 0, 0.5f, 1.3f, 2.7f, 4, 1, 9.5f, 11, 3.3f, 5, 9.99f, 10, 12, 2};
+    gAllocations = 0;
+    gCounting = true;
+    for (int round = 0; round < 50; ++round) {
+        for (float t : times) {
+            script.update(t + round * 0.001f);
+        }
+    }
+    gCounting = false;
+    return gAllocations.load();
+}
+
 TEST(ScriptUpdate, AllocatesNothing) {
     Sink sink;
     Script script;
@@ -86,16 +102,39 @@ TEST(ScriptUpdate, AllocatesNothing) {
     }
     script.computeLength();
 
-    const float times[] = {-1, 0, 0.5f, 1.3f, 2.7f, 4, 1, 9.5f, 11, 3.3f, 5, 9.99f, 10, 12, 2};
-    gCounting = true;
-    for (int round = 0; round < 50; ++round) {
-        for (float t : times) {
-            script.update(t + round * 0.001f);
-        }
-    }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocationsWhilePlaying(script), 0);
     EXPECT_NE(sink.mSum, 0);  // the callbacks were really driven
+}
+
+// The same for a timeline read from text, as the program gets it: every curve
+// type, an unknown one and a spline that was never given a type.
+TEST(ScriptUpdate, LoadedTimelineAllocatesNothing) {
+    const std::string text = R"(<script>
+        <effect name="fx" start="0" end="11">
+            <trigger name="a trigger name well beyond the small buffer" repeat="40"/>
+            <spline name="a spline name well beyond the small buffer" type="square">
+                <key time="0" value="1"/><key time="2" value="3"/><key time="5" value="0"/>
+            </spline>
+            <spline name="linear one" type="linear"><key time="0" value="1"/><key time="4" value="2"/></spline>
+            <spline name="bezier one" type="bezier">
+                <key time="0" value="1"/><key time="2" value="3"/><key time="5" value="0"/>
+            </spline>
+            <spline name="smooth one" type="smooth"><key time="0" value="1"/><key time="4" value="2"/></spline>
+            <spline name="unknown" type="Cubic"><key time="1" value="1"/><key time="3" value="2"/></spline>
+            <spline name="untyped"><key time="1" value="1"/><key time="3" value="2"/></spline>
+            <effect name="fx" start="0.5" end="9">
+                <spline name="nested" type="linear"><key time="0" value="4"/><key time="8" value="2"/></spline>
+            </effect>
+        </effect>
+    </script>)";
+    Sink sink;
+    Script script;
+    script.registerCallback("fx", &sink);
+    ASSERT_TRUE(norvane::script::ScriptLoader().loadFromBuffer(
+        text.data(), static_cast<unsigned>(text.size()), &script));
+
+    EXPECT_EQ(allocationsWhilePlaying(script), 0);
+    EXPECT_NE(sink.mSum, 0);
 }
 
 }  // namespace

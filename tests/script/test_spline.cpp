@@ -96,6 +96,42 @@ TEST(Spline, TimeOffsetAndScaleMoveTheCurve) {
     }
 }
 
+// prepare() resolves the type text once; a type changed and prepared again
+// must evaluate exactly like a spline made with that type, and a spline never
+// prepared still evaluates the type it names.
+TEST(Spline, TypeIsReadAgainByEveryPrepareAndWithoutOne) {
+    const std::vector<Spline::Key> keys = {{0, 0}, {1, 4}, {2, 1}, {4, 3}, {5, -2}};
+    const char* const types[] = {"square", "linear", "bezier", "smooth", "Linear", ""};
+    const float us[] = {-1, 0, 0.25f, 0.5f, 1, 1.5f, 2.5f, 3, 4.5f, 5, 7};
+    for (const char* from : types) {
+        for (const char* to : types) {
+            SCOPED_TRACE(std::string("\"") + from + "\" changed to \"" + to + "\"");
+            Spline changed = makeSpline(from, keys);
+            changed.mType = to;
+            changed.prepare();
+            const Spline fresh = makeSpline(to, keys);
+            for (float u : us) {
+                EXPECT_EQ(changed.getValue(u), fresh.getValue(u)) << "at u = " << u;
+            }
+        }
+    }
+    const struct {
+        const char* type;
+        float u;
+        float value;
+    } unprepared[] = {
+        {"square", 0.5f, 0},       {"square", 1.5f, 4},       {"linear", 0.25f, 1},
+        {"linear", 3, 2},          {"bezier", 0.5f, 1.5625f}, {"bezier", 4.5f, 0.5f},
+        {"smooth", 0.25f, 0.625f},  // tangents still 0: the cubic is 3s^2 - 2s^3
+    };
+    for (const auto& c : unprepared) {
+        Spline s;
+        s.mType = c.type;
+        s.mKeys = keys;
+        EXPECT_FLOAT_EQ(s.getValue(c.u), c.value) << c.type << " unprepared at u = " << c.u;
+    }
+}
+
 TEST(Spline, WithoutKeysGivesTheValueOffset) {
     Spline s;
     s.mValueOffset = 2.5f;

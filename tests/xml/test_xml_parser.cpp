@@ -65,6 +65,75 @@ TEST(XmlParser, BuildsTheTree) {
     }
 }
 
+// Documents that pass through every path of the reader (tabs, carriage returns,
+// long strings, repeated attributes, every tag form, errors in every place),
+// each with the text the tree writes back, also after a failed parse, and the
+// error. The reader may be made faster, never different.
+TEST(XmlParser, ReadsAndWritesBackExactly) {
+    const struct {
+        const char* text;
+        const char* written;
+        const char* error;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding='utf-8'?>\r\n<!-- a comment\twith a tab,\r\n a CR LF and "
+         "-- inside -->\r\n<script length=\"145\">\r\n\t<effect name=\"a name longer than "
+         "sixteen\" start='1.5' end=\"2\" start=\"3\">\r\n\t\tsome text\twith a tab\r\n and a "
+         "second line \r\n\t\t<key time=12 value= on=\"\"/>\r\n\t</effect>\r\n\t<!DOCTYPE demo "
+         "SYSTEM \"a.dtd\">\r\n\t<?pi a=\"1\"?>< / b ><x:y/><a / b=\"1\"/>\r\n</script>trailing",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<script length=\"145\">\n\t<effect "
+         "name=\"a name longer than sixteen\" start=\"3\" end=\"2\">\n\t\t'some text    with a "
+         "tab\n and a second line \n        '\n\t\t<key time=\"12\" value=\"on\" "
+         "=\"\"/>\n\t</effect>\n\t<!DOCTYPE demo SYSTEM a.dtd>\n\t<?pi "
+         "a=\"1\"?>\n\t<b/>\n\t<x:y/>\n\t<a b=\"1\"/>\n</script>\n",
+         ""},
+        {"<?xml version=\"1.0\"?><?xml version=\"2\" standalone=\"yes\"?><r a=\"say 'hi'\" b='say "
+         "\"hi\"'>t</r>",
+         "<?xml version=\"2\" standalone=\"yes\"?>\n\n<r a=\"say 'hi'\" b='say "
+         "\"hi\"'>\n\t't'\n</r>\n",
+         ""},
+        {"<r>\n\t<e>a text run that is much longer than any small string buffer, with \t tabs \t "
+         "and \r carriage returns\n</e></r>",
+         "<r>\n\t<e>\n\t\t'a text run that is much longer than any small string buffer, with      "
+         "tabs      and  carriage returns\n'\n\t</e>\n</r>\n",
+         ""},
+        {"<r><!-- inside\r\n\tthe root, - and -- too --><e/><!--\t--></r>",
+         "<r>\n\t<!-- inside\r\n\tthe root, - and -- too -->\n\t<e/>\n\t<!--\t-->\n</r>\n", ""},
+        {"<r><!-- x --", "<r>\n</r>\n", "(error at line 1, col 12); EOF (when reading tag at 1:4)"},
+        {"<r><!-- x -", "<r>\n</r>\n", "(error at line 1, col 12); EOF (when reading tag at 1:4)"},
+        {"<r><!-- x ---></r>", "<r>\n</r>\n",
+         "(error at line 1, col 13); Xml: Ill formatted comment! (when reading tag at 1:4)"},
+        {"<r><!----></r>", "<r>\n</r>\n",
+         "(error at line 1, col 9); Xml: Ill formatted comment! (when reading tag at 1:4)"},
+        {"<r>\n  <e a=\"1\n\"/></r>", "<r>\n</r>\n",
+         "(error at line 2, col 10); You must close the value using \" (when reading tag at 1:4)"},
+        {"<r>\n  <e a=1.5/></r>", "<r>\n</r>\n",
+         "(error at line 2, col 10); '=' expected! (when reading tag at 1:4)"},
+        {"<r><?xml version=\"1.0\"></r>", "<r>\n</r>\n",
+         "(error at line 1, col 23); Xml: Ill formed <?xml?> tag, forgot to close it using '?>'? "
+         "(when reading tag at 1:4)"},
+        {"<r><?xml version=\"1.0\"?x></r>", "<r>\n</r>\n",
+         "(error at line 1, col 23); Xml: Ill formed <?xml?> tag (when reading tag at 1:4)"},
+        {"<r><!ELEMENT x (a)></r>", "<r>\n</r>\n",
+         "(error at line 1, col 16); Xml: Unexpected character 0x28 in <!...> tag (when reading "
+         "tag at 1:4)"},
+        {"<r>\t<e\ta\t=\t'\tv\t'\t/>\t</r>", "<r>\n\t<e a=\"    v    \"/>\n</r>\n", ""},
+        {"<r><e a=\"unterminated", "<r>\n</r>\n",
+         "(error at line 1, col 22); EOF (when reading tag at 1:4)"},
+        {"<r>text at the end", "<r>\n\t'text at the end'\n</r>\n",
+         "(error at line 1, col 19); EOF (when reading tag at 1:19)"},
+        {"\t\n<r>\n\t<a>\n\t\t<b>\n\t</a>\n</r>",
+         "<r>\n\t<a>\n\t\t<b>\n\t\t\t<a/>\n\t\t\t<r/>\n\t\t</b>\n\t</a>\n</r>\n",
+         "(error at line 6, col 5); EOF (when reading tag at 6:5)"},
+    };
+    for (const auto& c : cases) {
+        XmlParser parser;
+        EXPECT_EQ(parseError(parser, c.text), *c.error ? c.error : "(no error)") << c.text;
+        std::string written;
+        parser.toString(written, "\t");
+        EXPECT_EQ(written, c.written) << c.text;
+    }
+}
+
 TEST(XmlParser, MergesLaterDeclarationsIntoTheFirst) {
     XmlParser parser;
     parser.parse("<?xml version=\"1.0\" a=\"x\"?><?xml version=\"2\" b=\"y\"?><r></r>");

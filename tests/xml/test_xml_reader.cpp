@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,57 @@ Attributes attributesOf(const XmlTag& tag) {
     }
     return out;
 }
+
+// The reading rules of the primitives written out plainly, one character and
+// one lookup at a time: whatever makes the reader fast must give the same
+// strings and positions.
+struct PlainReader {
+    std::string text;
+    std::size_t pos = 0;
+    int line = 1;
+    int col = 1;
+
+    // The base rule, which the text and value readers keep too.
+    void count(char c) {
+        if (c == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            col += c == '\t' ? 4 : c == '\r' ? 0 : 1;
+        }
+    }
+    std::string readUntil(const std::string& stops, bool stopAtLineFeed) {
+        std::string out;
+        for (; pos < text.size(); ++pos) {
+            const char c = text[pos];
+            if (stops.find(c) != std::string::npos || (stopAtLineFeed && c == '\n')) {
+                break;
+            }
+            out += c == '\t' ? std::string(4, ' ') : c == '\r' ? std::string() : std::string(1, c);
+            count(c);
+        }
+        return out;
+    }
+    std::string readName(const std::string& extra) {
+        std::string out;
+        for (; pos < text.size(); ++pos, ++col) {
+            const char c = text[pos];
+            const bool letterOrDigit =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!letterOrDigit && extra.find(c) == std::string::npos) {
+                break;
+            }
+            out += c;
+        }
+        return out;
+    }
+    void skipWhitespace() {
+        for (; pos < text.size() && std::string(" \t\n\r").find(text[pos]) != std::string::npos;
+             ++pos) {
+            count(text[pos]);
+        }
+    }
+};
 
 XmlTag readOne(const std::string& text) {
     BufferReader reader(text.data(), static_cast<std::uint32_t>(text.size()));
@@ -156,6 +208,54 @@ TEST(XmlReader, ReportsEachFailureWhereItHappened) {
             EXPECT_STREQ(e.what(), c.message) << text;
             EXPECT_EQ(reader.mLine, c.line) << text;
             EXPECT_EQ(reader.mCol, c.col) << text;
+        }
+    }
+}
+
+TEST(XmlReader, PrimitivesFollowThePlainRulesOnRandomText) {
+    // Bytes that mean something to some rule, and some that mean nothing.
+    const std::string alphabet = std::string("aZ09 \t\n\r<>\"':-=/?!&x") + '\0' + "\x80\xff";
+    std::mt19937 random(1234);
+    const auto pick = [&](std::size_t most) {
+        std::string out(std::uniform_int_distribution<std::size_t>(0, most)(random), ' ');
+        for (char& c : out) {
+            c = alphabet[std::uniform_int_distribution<std::size_t>(0,
+                                                                    alphabet.size() - 1)(random)];
+        }
+        return out;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        PlainReader plain{pick(60)};
+        BufferReader reader(plain.text.data(), static_cast<std::uint32_t>(plain.text.size()));
+        for (int step = 0; step < 6; ++step) {
+            const std::string set = pick(3);
+            std::string got, expected;
+            switch (step % 4) {
+            case 0:
+                got = reader.readText(set);
+                expected = plain.readUntil(set, false);
+                break;
+            case 1:
+                got = reader.readValue(set);
+                expected = plain.readUntil(set, true);
+                break;
+            case 2:
+                got = reader.readName(set);
+                expected = plain.readName(set);
+                break;
+            default:
+                reader.skipWhitespace(0);
+                plain.skipWhitespace();
+                if (!reader.atEnd()) {  // move on past whatever stopped everything
+                    reader.skip(1);
+                    plain.count(plain.text[plain.pos++]);
+                }
+                break;
+            }
+            ASSERT_EQ(got, expected) << "step " << step << " of round " << round;
+            ASSERT_EQ(reader.mPos, plain.pos) << "step " << step << " of round " << round;
+            ASSERT_EQ(reader.mLine, plain.line) << "step " << step << " of round " << round;
+            ASSERT_EQ(reader.mCol, plain.col) << "step " << step << " of round " << round;
         }
     }
 }
