@@ -13,7 +13,7 @@
 #include <cstdlib>     // setenv
 #include <ctime>       // clock_gettime
 #include <filesystem>  // the stage: settings, timeline and data
-#include <string>
+#include <string>      // std::to_string: the probe's descriptor and the stage's name
 
 namespace {
 
