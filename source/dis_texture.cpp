@@ -1,6 +1,7 @@
 // Texture: one image uploaded as one OpenGL 2D texture.
 #include "norvane/dis_texture.h"
 
+#include "dis_platform.h"         // platform::kRefuseSecondInit
 #include "dis_texture_scale.h"    // isPowerOfTwo, nextPowerOfTwo, rescaleNearest
 #include "norvane/dis_glcheck.h"  // checkGLError, isExtensionSupported
 #include "norvane/exception.h"    // norvane::Exception
@@ -42,7 +43,7 @@ void Texture::load(const char* name, bool mipmap) {
 }
 
 void Texture::init() {
-    if (mInited) {
+    if (platform::kRefuseSecondInit && mInited) {
         throw Exception("Texture already inited");
     }
     if (!mImage) {
