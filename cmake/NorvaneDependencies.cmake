@@ -1,6 +1,12 @@
 # The libraries the engine calls. Shared by the build and by the installed
 # package config, so a consumer of norvane::norvane finds the same targets.
 include(CMakeFindDependencyMacro)
+if(WIN32)
+    # Windows programs are linked statically: static libraries only, never
+    # the import libraries of DLLs (MinGW's own zlib comes as both).
+    set(_norvane_suffixes "${CMAKE_FIND_LIBRARY_SUFFIXES}")
+    set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
 find_dependency(ZLIB)
 find_dependency(PNG)
 find_dependency(JPEG)
@@ -25,6 +31,10 @@ find_dependency(glfw3 3.3)
 find_dependency(PkgConfig)
 if(NOT TARGET PkgConfig::MINIZIP)
     pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
+endif()
+
+if(WIN32)
+    set(CMAKE_FIND_LIBRARY_SUFFIXES "${_norvane_suffixes}")
 endif()
 
 set(NORVANE_DEPENDENCIES

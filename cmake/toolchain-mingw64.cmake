@@ -28,12 +28,5 @@ set(ENV{PKG_CONFIG_LIBDIR} "${NORVANE_WINDOWS_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# The tests run through Wine: CTest and GoogleTest's test discovery start
-# every Windows program through the emulator.
-find_program(NORVANE_WINE wine)
-if(NORVANE_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${NORVANE_WINE}")
-endif()
-
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
