@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"     // testfiles::pcm16Wav, the fixtures' bytes
-#include "test_platform.h"  // testplatform: process id and environment
+#include "test_files.h"  // testfiles::pcm16Wav, the fixtures' bytes
+
+#include <signal.h>  // sigaction: what SIGINT and SIGTERM do
+#include <unistd.h>  // getpid, unique file names for tests running side by side
 
 #include <algorithm>   // std::all_of, std::min
 #include <chrono>      // deadlines and the pause check
-#include <csignal>     // std::signal: what SIGINT and SIGTERM do
 #include <cstdint>     // std::int16_t samples
 #include <cstdio>      // std::remove
+#include <cstdlib>     // setenv, unsetenv
 #include <fstream>     // fixtures and the disk driver's recording
 #include <functional>  // std::function conditions
 #include <string>      // paths
@@ -49,8 +51,7 @@ void writeWav(const std::string& path, unsigned int milliseconds) {
 }
 
 std::string scratchPath(const std::string& suffix) {
-    return std::string(NORVANE_TEST_BINARY_DIR) + "/audio-" +
-           std::to_string(testplatform::processId()) + suffix;
+    return std::string(NORVANE_TEST_BINARY_DIR) + "/audio-" + std::to_string(getpid()) + suffix;
 }
 
 // Polls a condition, servicing the system as a frame loop would, for up to
@@ -226,10 +227,9 @@ TEST_P(MusicFormats, EndsAndReplaysFromTheStart) {
 // signals' actions as they were.
 TEST_F(Music, LeavesInterruptAndTerminateToTheProgram) {
     for (int sig : {SIGINT, SIGTERM}) {
-        // signal() is what both systems have; the action read is put back.
-        const auto handler = std::signal(sig, SIG_DFL);
-        EXPECT_EQ(handler, SIG_DFL) << sig;
-        std::signal(sig, handler);
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
     }
 }
 
@@ -337,16 +337,16 @@ TEST_F(Music, ChannelLosesItsMusicWhenReleasedOrTakenOver) {
 class DiskOutput : public Music {
 protected:
     void SetUp() override {
-        testplatform::setEnv("SDL_AUDIODRIVER", "disk");
-        testplatform::setEnv("SDL_DISKAUDIOFILE", mRecording.c_str());
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", mRecording.c_str(), 1);
         Music::SetUp();
     }
 
     void TearDown() override {
         Music::TearDown();
         std::remove(mShort.c_str());
-        testplatform::unsetEnv("SDL_AUDIODRIVER");
-        testplatform::unsetEnv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
         std::remove(mRecording.c_str());
     }
 
