@@ -3,6 +3,7 @@
 
 #include <alsa/asoundlib.h>  // snd_lib_error_set_handler, snd_pcm_open: the device SDL opens
 
+#include <cstdlib>  // std::getenv: AUDIODEV
 #include <cstring>  // std::strcmp on driver names
 
 namespace fmod_output {
@@ -11,8 +12,11 @@ namespace {
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// The device SDL's ALSA driver opens: the one AUDIODEV names when it is
+// set, else ALSA's default.
 const char* sdlDevice() {
-    return "default";
+    const char* named = std::getenv("AUDIODEV");
+    return named != nullptr ? named : "default";
 }
 
 // True when that device opens for playback.
