@@ -68,8 +68,9 @@ WriterLock::~WriterLock() {
 // The lock sits on the file's folder, which the rename leaves in place (a
 // lock on the file would go with the inode it replaces), and it is flock's:
 // the kernel drops it with the last descriptor, so a killed writer's goes
-// with it. Where the folder cannot be opened for reading or does not take
-// flock, saves go on unserialised, as they would without this lock.
+// with it. Saves of other files in that folder wait their turn as well.
+// Where the folder cannot be opened for reading or does not take flock,
+// saves go on unserialised, as they would without this lock.
 bool WriterLock::acquire(const std::string& path) {
     if (mHeld) {
         return true;
