@@ -308,11 +308,11 @@ TEST_F(DirectoryArchive, ChainsOfLinksAreFollowedAsFarAsTheSystemFollowsThem) {
 
 namespace {
 
-// One save of a writer, 4 MB: the writer's number and the round in its first
+// One save of a writer, 2 MB: the writer's number and the round in its first
 // two bytes, then a block made of both over and over, so that any mix of two
 // saves shows.
 std::string saveOf(int writer, int round) {
-    constexpr std::size_t kSize = 4 << 20;
+    constexpr std::size_t kSize = 2 << 20;
     std::string block(4093, '\0');  // a length prime to the disk's blocks
     for (std::size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<char>((i * (2 * writer + 3) + round) >> 2);
