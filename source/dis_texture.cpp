@@ -6,7 +6,8 @@
 #include "norvane/dis_glcheck.h"  // checkGLError, isExtensionSupported
 #include "norvane/exception.h"    // norvane::Exception
 
-#include <GL/glu.h>  // gluBuild2DMipmaps
+#include <GL/glext.h>  // GL_BGRA: Windows' gl.h stops at OpenGL 1.1
+#include <GL/glu.h>    // gluBuild2DMipmaps
 
 #include <cstdio>  // printf: the rescale warning goes to standard output
 

@@ -1,6 +1,6 @@
 // Helpers for the tests of the 3D effects: a window whose frames run a hook,
-// GL feedback of what a drawing call emits, and (rand_replay.h) the values
-// that rand() will return next.
+// GL feedback of what a drawing call emits, and the values that rand() will
+// return next, read without consuming them.
 #ifndef VEXMOOR_TEST_EFFECT_FRAME_H
 #define VEXMOOR_TEST_EFFECT_FRAME_H
 
@@ -12,8 +12,9 @@
 #include <norvane/dis_listener.h>  // display::Listener, to run inside a frame
 #include <norvane/mb_matrix.h>     // mathbase::Matrix4f: expected projections
 
-#include "gl_feedback.h"  // glfeedback::feedback: the segments a draw emits
-#include "rand_replay.h"  // peekRand, unitOf: the draws the effects will make
+#include "gl_feedback.h"    // glfeedback::feedback: the segments a draw emits
+#include "random_unit.h"    // unitOf: randomFloat of a draw
+#include "test_platform.h"  // testplatform::peekRand
 
 #include <GL/gl.h>  // reading the picture back
 
@@ -112,6 +113,12 @@ private:
     norvane::display::DisplayGL mDisplay;
     std::function<void()> mHook;
 };
+
+// The next n values of rand(), as this process would draw them; this
+// process still draws them itself afterwards.
+inline std::vector<int> peekRand(int n) {
+    return testplatform::peekRand(n);
+}
 
 }  // namespace vexmoor_test
 

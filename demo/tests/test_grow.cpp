@@ -5,7 +5,7 @@
 #include "grow.h"
 
 #include "gl_feedback.h"  // glfeedback::expectCorners: where the glyphs land
-#include "rand_replay.h"  // unitOf: randomFloat of a draw
+#include "random_unit.h"  // unitOf: randomFloat of a draw
 
 #include <GL/gl.h>
 #include <GL/glu.h>

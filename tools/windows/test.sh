@@ -1,0 +1,59 @@
+#!/bin/sh
+# The Windows test run: cross-builds the engine, mirelon.exe and the tests
+# with MinGW-w64 against the Windows libraries of tools/windows/build-deps.sh
+# (build/windows), then runs the tests with CTest through Wine, in a private
+# Wine prefix and, without a DISPLAY, a private Xvfb. Exits non-zero on any
+# failure.
+#   tools/windows/test.sh [Debug|Release]   (Debug by default)
+set -eu
+cd "$(dirname "$0")/../.."
+JOBS=$(nproc 2>/dev/null || echo 2)
+BUILD=build/windows
+
+# Inside the X session: a wineserver that stays up between the tests, the
+# prefix made and Wine's background processes started before the first test
+# (on a cold server GoogleTest's test discovery runs into its timeout), the
+# tests, and the server ended before the X server goes.
+run_tests() {
+    wineserver -p
+    wine cmd /c exit
+    status=0
+    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz || status=$?
+    wineserver -k 2>/dev/null || true
+    return "$status"
+}
+if [ "${1:-}" = --run-tests ]; then
+    run_tests
+    exit
+fi
+
+CONFIG=${1:-Debug}
+# build-deps.sh builds what is missing; its last line is the prefix.
+PREFIX=$(tools/windows/build-deps.sh | tail -n 1)
+echo "==== windows ($CONFIG, libraries in $PREFIX)"
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+    -DNORVANE_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE="$CONFIG" -DNORVANE_WERROR=ON \
+    >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+
+# A Wine prefix of our own, made on first use and removed at the end; no
+# debug channels, and no offers to install Mono or Gecko.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/norvane-wine.XXXXXX")
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ -n "${DISPLAY:-}" ]; then
+    run_tests
+else
+    # The server options of tools/test.sh.
+    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
+        "$(pwd)/tools/windows/test.sh" --run-tests
+fi
+echo "Windows tests passed."
