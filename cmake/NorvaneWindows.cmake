@@ -36,3 +36,7 @@ foreach(pair IN ITEMS "SDL2::SDL2=SDL2::SDL2-static"
     endif()
     set_property(TARGET ${real} APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
 endforeach()
+
+# GLEW is linked statically; every file that includes its header must know,
+# also the tests', which get the engine's GLEW only as a link dependency.
+add_compile_definitions(GLEW_STATIC)

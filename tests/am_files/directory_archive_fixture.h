@@ -36,9 +36,19 @@ protected:
     std::set<std::string> listing() const {
         std::set<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(mRoot)) {
-            names.insert(entry.path().lexically_relative(mRoot).string());  // links unresolved
+            // links unresolved; '/' between the parts on every system
+            names.insert(entry.path().lexically_relative(mRoot).generic_string());
         }
         return names;
+    }
+
+    // False, and the test skipped, where no symbolic link can be made: Wine
+    // does not implement them, and Windows gives them only to privileged users.
+    bool symbolicLinksWork() const {
+        std::error_code error;
+        fs::create_symlink("target", mDir.path() / "probe-link", error);
+        fs::remove(mDir.path() / "probe-link");
+        return !error;
     }
 
     const std::string mRoot = mDir.path().string();  // no trailing slash

@@ -72,15 +72,6 @@ TEST_F(DirectoryArchive, WritesCreateMissingDirectoriesAndReplaceFiles) {
                                                 "empty.txt", "dot", "dot/f"}));
 }
 
-TEST_F(DirectoryArchive, ReplacedFileKeepsItsPermissions) {
-    put("mode.txt", "old");
-    fs::permissions(mRoot + "/mode.txt", fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_TRUE(ArchiveDirectory(mRoot).writeFile(makeRecord("mode.txt", "new")));
-    EXPECT_EQ(get("mode.txt"), "new");
-    EXPECT_EQ(fs::status(mRoot + "/mode.txt").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
-}
-
 TEST_F(DirectoryArchive, MakeDirectoriesCreatesEveryPrefixBeforeASeparator) {
     put("plain", "a regular file");
     ArchiveDirectory archive("");
@@ -117,6 +108,9 @@ TEST_F(DirectoryArchive, WriteThroughARegularFileFailsAndLeavesNothing) {
 }
 
 TEST_F(DirectoryArchive, WritesGoThroughSymbolicLinksAndTheLinksStay) {
+    if (!symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     put("real/settings.xml", "old");
     fs::create_directory(mRoot + "/sub");
     const struct {
@@ -144,6 +138,9 @@ TEST_F(DirectoryArchive, WritesGoThroughSymbolicLinksAndTheLinksStay) {
 }
 
 TEST_F(DirectoryArchive, ChainsOfLinksAreFollowedAsFarAsTheSystemFollowsThem) {
+    if (!symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     const struct {
         int links;  // chain/l1 -> chain/l2 -> ... -> chain/l<links>
         bool loop;  // the last link names the first instead of the file

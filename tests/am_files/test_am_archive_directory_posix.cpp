@@ -1,5 +1,6 @@
-// The directory archive's writes in forked children: under a file-size limit
-// (RLIMIT_FSIZE), as an ordinary user, and two writers side by side.
+// The directory archive's writes where POSIX alone has what they need:
+// permission bits kept over a save, and forked children under a file-size
+// limit (RLIMIT_FSIZE), as an ordinary user, and two writers side by side.
 #include "directory_archive_fixture.h"  // DirectoryArchive, makeRecord, contents
 
 #include "child_process.h"  // testfiles::runInChild: limits, kills, another user
@@ -14,6 +15,15 @@
 #include <unistd.h>        // chown, setuid: an ordinary user's writes; fork, pipe
 
 using namespace amtest;
+
+TEST_F(DirectoryArchive, ReplacedFileKeepsItsPermissions) {
+    put("mode.txt", "old");
+    fs::permissions(mRoot + "/mode.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ArchiveDirectory(mRoot).writeFile(makeRecord("mode.txt", "new")));
+    EXPECT_EQ(get("mode.txt"), "new");
+    EXPECT_EQ(fs::status(mRoot + "/mode.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
 
 namespace {
 

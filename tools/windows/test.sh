@@ -37,10 +37,11 @@ cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
 cmake --build "$BUILD" -j "$JOBS"
 
 # A Wine prefix of our own, made on first use and removed at the end; no
-# debug channels, and no offers to install Mono or Gecko.
+# debug channels, no offers to install Mono or Gecko, and no debugger: a
+# program that crashes ends at once instead of waiting in winedbg.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/norvane-wine.XXXXXX")
 WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml="
+WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 cleanup() {
     wineserver -k 2>/dev/null || true
