@@ -48,6 +48,7 @@ JOBS=${NORVANE_JOBS:-4}
 CACHE=${NORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/norvane}/windows-deps
 SOURCES="glfw3 glew libsdl2 libsdl2-mixer libpng1.6 libjpeg-turbo zlib googletest"
 SRC_LIST=/etc/apt/sources.list.d/norvane-deb-src.sources
+SRC_ONE_LINE=/etc/apt/sources.list.d/norvane-deb-src.list
 COUNT=$(echo "$SOURCES" | wc -w)
 
 log() { echo "build-deps: $*"; }
@@ -69,55 +70,62 @@ fi
 "$ROOT/tools/install-deps.sh" windows-libs
 
 # The deb-src entry for $SUITE, made from the machine's own Debian entry
-# (deb822 files, or one-line entries in sources.list), so the sources come
+# (deb822 .sources files, or else one-line entries), so the sources come
 # from the mirror the binaries come from.
 derive_sources() {
-    found=""
+    deb822=""
     for f in /etc/apt/sources.list.d/*.sources; do
-        if [ ! -f "$f" ] || [ "$f" = "$SRC_LIST" ]; then
-            continue
+        if [ -f "$f" ] && [ "$f" != "$SRC_LIST" ]; then
+            deb822="$deb822 $f"
         fi
-        awk -v suite="$SUITE" '
-            function flush() {
-                if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") &&
-                    !(uris in done)) {
-                    done[uris] = 1
-                    printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n",
-                        uris, suite, comps
-                    if (signed != "") printf "Signed-By: %s\n", signed
-                    printf "\n"
-                }
-                types = uris = suites = comps = signed = ""; key = ""
-            }
-            /^[ \t]*$/ { flush(); next }
-            /^#/ { next }
-            /^[ \t]/ { if (key == "Signed-By") signed = signed "\n" $0; next }
-            {
-                key = $1; sub(/:$/, "", key)
-                val = $0; sub(/^[^:]*:[ \t]*/, "", val)
-                if (key == "Types") types = val
-                else if (key == "URIs") uris = val
-                else if (key == "Suites") suites = val
-                else if (key == "Components") comps = val
-                else if (key == "Signed-By") signed = val
-            }
-            END { flush() }' "$f"
-        found=1
     done
-    if [ -z "$found" ] && [ -f /etc/apt/sources.list ]; then
-        awk -v suite="$SUITE" '
-            $1 == "deb" && !/^#/ {
-                i = 2
-                opts = ""
-                if ($2 ~ /^\[/) { while ($i !~ /\]$/) opts = opts " " $(i++); opts = opts " " $(i++) }
-                if ($(i + 1) == suite && !($i in done)) {
-                    done[$i] = 1
-                    comps = ""
-                    for (j = i + 2; j <= NF; j++) comps = comps " " $j
-                    print "deb-src" opts " " $i " " suite comps
-                }
-            }' /etc/apt/sources.list
+    # shellcheck disable=SC2086
+    entry=$([ -z "$deb822" ] || awk -v suite="$SUITE" '
+        function flush() {
+            if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") &&
+                !(uris in done)) {
+                done[uris] = 1
+                printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n",
+                    uris, suite, comps
+                if (signed != "") printf "Signed-By: %s\n", signed
+                printf "\n"
+            }
+            types = uris = suites = comps = signed = ""; key = ""
+        }
+        FNR == 1 { flush() }
+        /^[ \t]*$/ { flush(); next }
+        /^#/ { next }
+        /^[ \t]/ { if (key == "Signed-By") signed = signed "\n" $0; next }
+        {
+            key = $1; sub(/:$/, "", key)
+            val = $0; sub(/^[^:]*:[ \t]*/, "", val)
+            if (key == "Types") types = val
+            else if (key == "URIs") uris = val
+            else if (key == "Suites") suites = val
+            else if (key == "Components") comps = val
+            else if (key == "Signed-By") signed = val
+        }
+        END { flush() }' $deb822)
+    if [ -n "$entry" ]; then
+        printf '%s\n' "$entry"
+        return
     fi
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$f" ] && [ "$f" != "$SRC_ONE_LINE" ]; then
+            cat "$f"
+        fi
+    done | awk -v suite="$SUITE" '
+        $1 == "deb" {
+            i = 2
+            opts = ""
+            if ($2 ~ /^\[/) { while ($i !~ /\]$/) opts = opts " " $(i++); opts = opts " " $(i++) }
+            if ($(i + 1) == suite && !($i in done)) {
+                done[$i] = 1
+                comps = ""
+                for (j = i + 2; j <= NF; j++) comps = comps " " $j
+                print "deb-src" opts " " $i " " suite comps
+            }
+        }'
 }
 
 # The packages as apt-get source takes them: from the release itself, not
@@ -137,7 +145,7 @@ if [ "$(printf '%s\n' "$DSCS" | grep -c .)" -ne "$COUNT" ]; then
     entry=$(derive_sources)
     [ -n "$entry" ] || die "no Debian entry for $SUITE found in /etc/apt to take the sources from"
     case $(echo "$entry" | head -1) in
-    deb-src*) target=/etc/apt/sources.list.d/norvane-deb-src.list ;;
+    deb-src*) target=$SRC_ONE_LINE ;;
     *) target=$SRC_LIST ;;
     esac
     printf '%s\n' "$entry" | $SUDO tee "$target" >/dev/null
@@ -183,11 +191,14 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/norvane-windows-deps.XXXXXX")
 cleanup() {
     status=$?
     rm -rf "$STAGE"
-    if [ "$status" -eq 0 ]; then
+    case $status in
+    0) rm -rf "$WORK" ;;
+    130)
         rm -rf "$WORK"
-    else
-        log "failed; the sources, build trees and logs are kept in $WORK"
-    fi
+        log "stopped"
+        ;;
+    *) log "failed; the sources, build trees and logs are kept in $WORK" ;;
+    esac
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
