@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-./tools/install-deps.sh windows
+./tools/install-deps.sh
 PREFIX=$(./tools/windows/build-deps.sh | tail -n 1)
 BUILD=build/windows/release
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \

@@ -28,12 +28,15 @@ if [ "${1:-}" = --run-tests ]; then
 fi
 
 CONFIG=${1:-Debug}
+./tools/install-deps.sh windows
 # build-deps.sh builds what is missing; its last line is the prefix.
 PREFIX=$(tools/windows/build-deps.sh | tail -n 1)
 echo "==== windows ($CONFIG, libraries in $PREFIX)"
+# With NORVANE_LINUX_MIRELON naming the Linux build's program, the tests also
+# compare the two builds' show (tools/windows/compare_show.py).
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
     -DNORVANE_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE="$CONFIG" -DNORVANE_WERROR=ON \
-    >/dev/null
+    -DNORVANE_LINUX_MIRELON="${NORVANE_LINUX_MIRELON:-}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 # A Wine prefix of our own, made on first use and removed at the end; no
