@@ -41,10 +41,13 @@ cmake --build "$BUILD" -j "$JOBS"
 
 # A Wine prefix of our own, made on first use and removed at the end; no
 # debug channels, no offers to install Mono or Gecko, and no debugger: a
-# program that crashes ends at once instead of waiting in winedbg.
+# program that crashes ends at once instead of waiting in winedbg. No XInput
+# either: GLFW loads it in glfwInit and frees it in glfwTerminate, and Wine's
+# XInput thread can still be running then and fault in the unloaded code
+# (the tests open and close many displays in one process).
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/norvane-wine.XXXXXX")
 WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;xinput1_1,xinput1_2,xinput1_3,xinput1_4,xinput9_1_0=d"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 cleanup() {
     wineserver -k 2>/dev/null || true
