@@ -52,6 +52,7 @@ TEST_F(DirectoryArchive, AbsentFilesDirectoriesAndMissingBases) {
 
 TEST_F(DirectoryArchive, WritesCreateMissingDirectoriesAndReplaceFiles) {
     put("old.txt", "a much longer old content");
+    put(".old.txt.tmp", "left by a save that was killed");  // the next save replaces it
     ArchiveDirectory archive(mRoot);
     const struct {
         std::string name, bytes;

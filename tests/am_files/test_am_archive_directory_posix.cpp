@@ -4,6 +4,7 @@
 #include "directory_archive_fixture.h"  // DirectoryArchive, makeRecord, contents
 
 #include "child_process.h"  // testfiles::runInChild: limits, kills, another user
+#include "two_writers.h"    // saveOf, isOneWholeSave, kWriterRounds
 
 #include <csignal>     // SIGXFSZ, ignored so an over-limit write fails instead
 #include <filesystem>  // permissions and links
@@ -106,39 +107,10 @@ TEST_F(DirectoryArchive, AnOrdinaryUserReplacesOnlyFilesItMayOpenForWriting) {
                                                 "own/linked.txt", "links", "links/linked.txt"}));
 }
 
-namespace {
-
-// One save of a writer, 2 MB: the writer's number and the round in its first
-// two bytes, then a block made of both over and over, so that any mix of two
-// saves shows.
-std::string saveOf(int writer, int round) {
-    constexpr std::size_t kSize = 2 << 20;
-    std::string block(4093, '\0');  // a length prime to the disk's blocks
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        block[i] = static_cast<char>((i * (2 * writer + 3) + round) >> 2);
-    }
-    std::string bytes{static_cast<char>(writer), static_cast<char>(round)};
-    bytes.reserve(kSize + block.size());
-    while (bytes.size() < kSize) {
-        bytes += block;
-    }
-    bytes.resize(kSize);
-    return bytes;
-}
-
-// True when `bytes` are exactly one whole save of one of the two writers.
-bool isOneWholeSave(const std::string& bytes) {
-    return bytes.size() > 2 && (bytes[0] == 0 || bytes[0] == 1) &&
-           bytes == saveOf(bytes[0], static_cast<unsigned char>(bytes[1]));
-}
-
-}  // namespace
-
 // Two processes save one file over and over, started together. Every save
 // reports success and leaves the file holding one writer's save whole; the
 // last save to finish (each writer's last round) stays, and no temporary.
 TEST_F(DirectoryArchive, TwoProcessesSavingOneFileEachSaveWholeAndReportTheirOwnResult) {
-    constexpr int kRounds = 30;
     int barrier[2];
     ASSERT_EQ(pipe(barrier), 0);
     pid_t writers[2];
@@ -152,7 +124,7 @@ TEST_F(DirectoryArchive, TwoProcessesSavingOneFileEachSaveWholeAndReportTheirOwn
                 _exit(3);
             }
             ArchiveDirectory archive(mRoot);
-            for (int round = 0; round < kRounds; ++round) {
+            for (int round = 0; round < kWriterRounds; ++round) {
                 if (!archive.writeFile(makeRecord("settings.xml", saveOf(writer, round)))) {
                     _exit(1);
                 }
@@ -174,6 +146,6 @@ TEST_F(DirectoryArchive, TwoProcessesSavingOneFileEachSaveWholeAndReportTheirOwn
     }
     const std::string last = get("settings.xml");
     EXPECT_TRUE(isOneWholeSave(last));
-    EXPECT_EQ(static_cast<unsigned char>(last.at(1)), kRounds - 1);
+    EXPECT_EQ(static_cast<unsigned char>(last.at(1)), kWriterRounds - 1);
     EXPECT_EQ(listing(), std::set<std::string>{"settings.xml"});
 }
