@@ -41,13 +41,6 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     reader->position += static_cast<uint32_t>(length);
 }
 
-// libpng would print its errors and warnings on stderr; a decode that fails
-// is reported by its exception alone.
-void jumpSilently(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-void ignoreWarning(png_structp, png_const_charp) {}
-
 // Reads the chunks up to the image data; false when libpng failed.
 bool readHeader(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) {
@@ -147,8 +140,9 @@ void ImageCodecPNG::decode(const void* data, uint32_t size, ImageObject& image) 
     }
     PngMemoryReader reader{bytes, size, 8};
 
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpSilently, ignoreWarning);
+    // No error or warning functions of our own: libpng prints its messages on
+    // stderr and jumps back to the setjmp point on an error.
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
         throw Exception("[loadPNG] Could not setup libpng (pngstruct)!");
     }

@@ -1,7 +1,8 @@
 #include "fmod_output.h"
 
-#include <SDL.h>             // SDL_InitSubSystem, hints, drivers, SDL_AUDIO_BITSIZE
-#include <alsa/asoundlib.h>  // snd_lib_error_set_handler, snd_pcm_open: ALSA's default device
+#include "fmod_output_platform.h"  // the platform's audio library: silenced, its device probed
+
+#include <SDL.h>  // SDL_InitSubSystem, hints, drivers, SDL_AUDIO_BITSIZE
 
 #include <atomic>   // the clock shared with SDL's mixing thread
 #include <cstdint>  // std::uint64_t frame counts
@@ -41,35 +42,19 @@ void SDLCALL musicFinished() {
     gEnded.store(true);
 }
 
-// ALSA prints its failures on stderr itself; a machine without a device is
-// the program's to report, in its own words.
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// True when ALSA's default device opens for playback.
-bool alsaCanPlay() {
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
-        return false;
-    }
-    snd_pcm_close(pcm);
-    return true;
-}
-
-// The drivers SDL would try on its own, in its order. SDL settles on ALSA
-// whenever its library loads, so none after it is ever tried; and ALSA is
-// left out when its default device does not open, for SDL would then fail to
-// open it, and giving ALSA up again waits up to 100 ms for its device watcher.
+// The drivers SDL would try on its own, in its order, less those whose device
+// the platform knows will not open. SDL settles on ALSA whenever its library
+// loads, so none after it is ever tried.
 std::string automaticDrivers() {
     std::string drivers;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         const char* name = SDL_GetAudioDriver(i);
-        const bool alsa = std::strcmp(name, "alsa") == 0;
         // The silent and the file output are only ever taken when asked for.
         if (std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0 &&
-            (!alsa || alsaCanPlay())) {
+            platform::mayTryDriver(name)) {
             drivers += drivers.empty() ? name : std::string(",") + name;
         }
-        if (alsa) {
+        if (std::strcmp(name, "alsa") == 0) {
             break;
         }
     }
@@ -95,7 +80,7 @@ bool openDevice(const std::string& drivers) {
 // The machine's output: the drivers SDL_AUDIODRIVER names, else those SDL
 // would try by itself. False when none opens.
 bool openMachineDevice() {
-    snd_lib_error_set_handler(ignoreAlsaError);
+    platform::silenceAudioLibrary();
     const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);  // SDL_AUDIODRIVER
     const std::string drivers = chosen != nullptr && *chosen != '\0' ? chosen : automaticDrivers();
     return !drivers.empty() && openDevice(drivers);

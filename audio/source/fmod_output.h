@@ -23,7 +23,8 @@ struct FMOD::Sound::Stream {
 namespace fmod_output {
 
 // Opens the output on the first call: the device SDL chooses (ALSA's only
-// when its default device opens; ALSA's own messages are silenced), else
+// when the device SDL would open there opens; ALSA's own messages are
+// silenced), else
 // SDL's silent "dummy" device. Later calls count references.
 // FMOD_ERR_OUTPUT when neither opens.
 FMOD_RESULT open();

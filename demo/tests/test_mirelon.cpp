@@ -407,7 +407,8 @@ void quitOnceShown(MirelonProcess& mirelon) {
 }
 
 // Every failure ends the program with exit status 1 and one line on stderr:
-// the file it came from and the message as it stands. Nothing is saved.
+// the file it came from and the message as it stands (after what a library
+// printed itself). Nothing is saved.
 TEST(Mirelon, AFailureEndsTheProgramWithOneLineNamingItsFile) {
     const auto remove = [](const Stage& stage, const char* name) {
         std::filesystem::remove(stage.dir().path() / name);
@@ -440,6 +441,8 @@ TEST(Mirelon, AFailureEndsTheProgramWithOneLineNamingItsFile) {
          [](const Stage& stage) {
              stage.dir().write("data/walls.png", stage.dir().read("data/walls.png").substr(0, 200));
          },
+         // libpng's own message comes first.
+         "libpng error: Read Error\n"
          "mirelon: data/walls.png: [loadPNG] Error when decoding png-file!\n"},
         {"a font that does not decode at its first use",
          [](const Stage& stage) {

@@ -49,12 +49,14 @@ public:
 
     // Writes the record to base path + mName, creating missing directories.
     // A symbolic link is written through: the file it names is replaced and
-    // the link stays. The bytes go to a temporary file beside that file (one
+    // the link stays; a chain of more links than the system follows (or a
+    // loop) is refused. The bytes go to a temporary file beside that file (one
     // name per target, ".<name>.tmp", which the next write reuses), which then
-    // replaces it in one rename: on false (an empty pointer, an existing file
-    // that this process may not write, a directory that cannot be created, a
-    // failed write or close) the old file is untouched and no temporary file
-    // is left. Throws nothing.
+    // replaces it in one rename. Writers of one file, in any process, take
+    // turns, so each save is whole and the last to finish stays. On false (an
+    // empty pointer, an existing file that this process may not write, a
+    // directory that cannot be created, a failed write or close) the old file
+    // is untouched and no temporary file is left. Throws nothing.
     bool writeFile(TSmartPtr<FileStructure> file) override;
 
     // Creates every missing directory named by a prefix of `path` that ends

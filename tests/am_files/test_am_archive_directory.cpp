@@ -13,7 +13,8 @@
 #include <string>      // paths and contents
 
 #include <sys/resource.h>  // setrlimit(RLIMIT_FSIZE) to make writes fail
-#include <unistd.h>        // chown, setuid: an ordinary user's writes
+#include <sys/wait.h>      // waitpid: the writers that save side by side
+#include <unistd.h>        // chown, setuid: an ordinary user's writes; fork, pipe
 
 namespace fs = std::filesystem;
 using norvane::am::ArchiveDirectory;
@@ -277,4 +278,102 @@ TEST_F(DirectoryArchive, AnOrdinaryUserReplacesOnlyFilesItMayOpenForWriting) {
               fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(listing(), (std::set<std::string>{"own", "own/readonly.txt", "own/writable.txt",
                                                 "own/linked.txt", "links", "links/linked.txt"}));
+}
+
+TEST_F(DirectoryArchive, ChainsOfLinksAreFollowedAsFarAsTheSystemFollowsThem) {
+    const struct {
+        int links;  // chain/l1 -> chain/l2 -> ... -> chain/l<links>
+        bool loop;  // the last link names the first instead of the file
+        bool written;
+    } cases[] = {{40, false, true}, {41, false, false}, {2, true, false}};
+    for (const auto& c : cases) {
+        const std::string chain = "chain" + std::to_string(c.links) + (c.loop ? "loop" : "");
+        SCOPED_TRACE(chain);
+        put(chain + "/real.xml", "old");
+        for (int link = 1; link <= c.links; ++link) {
+            const std::string next = link < c.links ? "l" + std::to_string(link + 1)
+                                     : c.loop       ? "l1"
+                                                    : "real.xml";
+            fs::create_symlink(next, mRoot + "/" + chain + "/l" + std::to_string(link));
+        }
+        const std::set<std::string> before = listing();
+        EXPECT_EQ(ArchiveDirectory(mRoot).writeFile(makeRecord(chain + "/l1", "new")), c.written);
+        EXPECT_EQ(get(chain + "/real.xml"), c.written ? "new" : "old");
+        for (int link = 1; link <= c.links; ++link) {
+            EXPECT_TRUE(fs::is_symlink(mRoot + "/" + chain + "/l" + std::to_string(link))) << link;
+        }
+        EXPECT_EQ(listing(), before);
+    }
+}
+
+namespace {
+
+// One save of a writer, 2 MB: the writer's number and the round in its first
+// two bytes, then a block made of both over and over, so that any mix of two
+// saves shows.
+std::string saveOf(int writer, int round) {
+    constexpr std::size_t kSize = 2 << 20;
+    std::string block(4093, '\0');  // a length prime to the disk's blocks
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>((i * (2 * writer + 3) + round) >> 2);
+    }
+    std::string bytes{static_cast<char>(writer), static_cast<char>(round)};
+    bytes.reserve(kSize + block.size());
+    while (bytes.size() < kSize) {
+        bytes += block;
+    }
+    bytes.resize(kSize);
+    return bytes;
+}
+
+// True when `bytes` are exactly one whole save of one of the two writers.
+bool isOneWholeSave(const std::string& bytes) {
+    return bytes.size() > 2 && (bytes[0] == 0 || bytes[0] == 1) &&
+           bytes == saveOf(bytes[0], static_cast<unsigned char>(bytes[1]));
+}
+
+}  // namespace
+
+// Two processes save one file over and over, started together. Every save
+// reports success and leaves the file holding one writer's save whole; the
+// last save to finish (each writer's last round) stays, and no temporary.
+TEST_F(DirectoryArchive, TwoProcessesSavingOneFileEachSaveWholeAndReportTheirOwnResult) {
+    constexpr int kRounds = 30;
+    int barrier[2];
+    ASSERT_EQ(pipe(barrier), 0);
+    pid_t writers[2];
+    for (int writer = 0; writer < 2; ++writer) {
+        writers[writer] = fork();
+        ASSERT_GE(writers[writer], 0);
+        if (writers[writer] == 0) {
+            close(barrier[1]);
+            char go;
+            if (read(barrier[0], &go, 1) != 0) {  // end of file: both writers are there
+                _exit(3);
+            }
+            ArchiveDirectory archive(mRoot);
+            for (int round = 0; round < kRounds; ++round) {
+                if (!archive.writeFile(makeRecord("settings.xml", saveOf(writer, round)))) {
+                    _exit(1);
+                }
+                const TSmartPtr<FileStructure> file = archive.readFile("settings.xml");
+                if (!file || !isOneWholeSave(contents(file))) {
+                    _exit(2);
+                }
+            }
+            _exit(0);
+        }
+    }
+    close(barrier[0]);
+    close(barrier[1]);
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a save failed, 2: the file was not one whole save";
+    }
+    const std::string last = get("settings.xml");
+    EXPECT_TRUE(isOneWholeSave(last));
+    EXPECT_EQ(static_cast<unsigned char>(last.at(1)), kRounds - 1);
+    EXPECT_EQ(listing(), std::set<std::string>{"settings.xml"});
 }

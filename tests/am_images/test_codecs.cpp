@@ -108,6 +108,19 @@ TEST(ImageCodecs, RefuseWithTheirOwnMessages) {
     }
 }
 
+// libpng reports what it found wrong with a damaged file on stderr itself;
+// the decoder's exception keeps its own text.
+TEST(ImageCodecs, PngDamageIsAlsoReportedByLibpngOnStderr) {
+    for (const char* file : {"truncated.png", "no_iend.png"}) {
+        SCOPED_TRACE(file);
+        ::testing::internal::CaptureStderr();
+        const std::string message = loadError("a.png", amtest::readBytes(fixture(file)));
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message, "[loadPNG] Error when decoding png-file!");
+        EXPECT_EQ(errors, "libpng error: Read Error\n");
+    }
+}
+
 TEST(ImageCodecs, RefuseBuffersTooShortForAHeader) {
     std::vector<char> png = amtest::readBytes(fixture("rgb8.png"));
     png.resize(7);
