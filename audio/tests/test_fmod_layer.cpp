@@ -12,7 +12,7 @@
 #include <unistd.h>  // getpid, unique file names for tests running side by side
 
 #include <algorithm>   // std::all_of, std::min
-#include <chrono>      // deadlines and the pause check
+#include <chrono>      // the real-time check and the pauses between polls
 #include <cstdint>     // std::int16_t samples
 #include <cstdio>      // std::remove
 #include <filesystem>  // the size of a recording
@@ -56,18 +56,15 @@ std::string scratchPath(const std::string& suffix) {
     return std::string(NORVANE_TEST_BINARY_DIR) + "/audio-" + std::to_string(getpid()) + suffix;
 }
 
-// Polls a condition, servicing the system as a frame loop would, for up to
-// a minute: a loaded machine only slows the audio thread down.
-bool waitFor(FMOD::System* system, const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        system->update();
-        if (condition()) {
-            return true;
-        }
+// Polls a condition, servicing the system as a frame loop would. No deadline:
+// a loaded machine only slows the audio thread down, and CTest's timeout ends
+// a test whose condition never comes.
+void waitFor(FMOD::System* system, const std::function<bool()>& condition) {
+    system->update();
+    while (!condition()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        system->update();
     }
-    return false;
 }
 
 unsigned int positionOf(FMOD::Channel* channel) {
@@ -117,11 +114,14 @@ protected:
     }
 
     bool waitUntilPosition(FMOD::Channel* channel, unsigned int atLeast) {
-        return waitFor(mSystem, [&] { return positionOf(channel) >= atLeast; });
+        // Music that stops short of the position never gets there.
+        waitFor(mSystem, [&] { return positionOf(channel) >= atLeast || !isPlaying(channel); });
+        return positionOf(channel) >= atLeast;
     }
 
     bool waitUntilEnded(FMOD::Channel* channel) {
-        return waitFor(mSystem, [&] { return !isPlaying(channel); });
+        waitFor(mSystem, [&] { return !isPlaying(channel); });
+        return !isPlaying(channel);
     }
 
     std::string mWav = scratchPath(".wav");

@@ -2,6 +2,7 @@
 #include "dis_glfw2.h"  // the GLFW 2.x layer's own key translation
 #include "display_fixture.h"
 
+#include <GL/gl.h>  // glGetIntegerv: the viewport after a resize
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>  // the X11 window, to send it a close request
