@@ -10,7 +10,7 @@
 #include "test_files.h"     // testfiles::pcm16Wav, the fixtures' bytes
 #include "test_platform.h"  // testplatform::processId: unique scratch names
 
-#include <chrono>      // deadlines
+#include <chrono>      // the pauses between polls
 #include <cstdint>     // std::int16_t samples
 #include <fstream>     // fixtures
 #include <functional>  // std::function conditions
@@ -52,18 +52,15 @@ inline std::string scratchPath(const std::string& suffix) {
            std::to_string(testplatform::processId()) + suffix;
 }
 
-// Polls a condition, servicing the system as a frame loop would, for up to
-// a minute: a loaded machine only slows the audio thread down.
-inline bool waitFor(FMOD::System* system, const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        system->update();
-        if (condition()) {
-            return true;
-        }
+// Polls a condition, servicing the system as a frame loop would. No deadline:
+// a loaded machine only slows the audio thread down, and CTest's timeout ends
+// a test whose condition never comes.
+inline void waitFor(FMOD::System* system, const std::function<bool()>& condition) {
+    system->update();
+    while (!condition()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        system->update();
     }
-    return false;
 }
 
 inline unsigned int positionOf(FMOD::Channel* channel) {

@@ -9,7 +9,7 @@
 #include "test_platform.h"  // testplatform: the environment
 
 #include <algorithm>   // std::all_of, std::min
-#include <chrono>      // deadlines and the pause check
+#include <chrono>      // the real-time check and the pauses between polls
 #include <csignal>     // std::signal: what SIGINT and SIGTERM do
 #include <cstdint>     // std::int16_t samples
 #include <cstdio>      // std::remove
@@ -58,11 +58,14 @@ protected:
     }
 
     bool waitUntilPosition(FMOD::Channel* channel, unsigned int atLeast) {
-        return waitFor(mSystem, [&] { return positionOf(channel) >= atLeast; });
+        // Music that stops short of the position never gets there.
+        waitFor(mSystem, [&] { return positionOf(channel) >= atLeast || !isPlaying(channel); });
+        return positionOf(channel) >= atLeast;
     }
 
     bool waitUntilEnded(FMOD::Channel* channel) {
-        return waitFor(mSystem, [&] { return !isPlaying(channel); });
+        waitFor(mSystem, [&] { return !isPlaying(channel); });
+        return !isPlaying(channel);
     }
 
     std::string mWav = scratchPath(".wav");

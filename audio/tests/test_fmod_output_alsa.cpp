@@ -58,10 +58,10 @@ TEST(MachineOutput, PlaysOnTheDeviceThatSdlOpens) {
                 system->init(1, FMOD_INIT_NORMAL, nullptr) != FMOD_OK ||
                 system->getOutput(&output) != FMOD_OK ||
                 system->createSound(wav.c_str(), kStream, nullptr, &sound) != FMOD_OK ||
-                system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel) != FMOD_OK ||
-                !waitFor(system, [&] { return !isPlaying(channel); })) {
+                system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel) != FMOD_OK) {
                 return 2;
             }
+            waitFor(system, [&] { return !isPlaying(channel); });
             system->release();
             return output == FMOD_OUTPUTTYPE_NOSOUND ? 0 : 1;
         });

@@ -14,12 +14,12 @@
 #include <unistd.h>        // fork, exec, chdir, dup2
 
 #include <array>
-#include <chrono>  // deadlines
+#include <chrono>  // pauses between polls
 #include <cstdint>
 #include <cstdio>  // popen for the X tools
 #include <filesystem>
 #include <string>
-#include <thread>   // short pauses between polls
+#include <thread>   // std::this_thread::sleep_for
 #include <utility>  // std::pair: environment variables
 #include <vector>
 
@@ -161,24 +161,22 @@ public:
         return mEnded;
     }
 
-    // Waits up to `seconds` for the program to end.
-    bool waitForExit(double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    // Waits for the program to end. No deadline of its own: a loaded machine
+    // only makes the program slower, and CTest's timeout ends a program that hangs.
+    bool waitForExit() {
         while (!poll()) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return true;
     }
 
-    // Waits up to `seconds` for the window to be mapped and gives it the
-    // keyboard focus; false when it did not appear or the program ended.
-    bool waitForWindow(double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    // Waits for the window to be mapped and to hold the keyboard focus; false
+    // when the program ended first. `xdotool windowfocus --sync` is no wait
+    // for the focus: it gives up after 500 polls, some 15 seconds, and still
+    // reports success, so the focus is asked for and checked here until it holds.
+    bool waitForWindow() {
         while (mWindow.empty()) {
-            if (poll() || Clock::now() > deadline) {
+            if (poll()) {
                 return false;
             }
             const std::string found =
@@ -188,9 +186,16 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
-        int status = 0;
-        runCommand("timeout 30 xdotool windowfocus --sync " + mWindow, &status);
-        return status == 0;
+        while (!hasFocus()) {
+            if (poll()) {
+                return false;
+            }
+            runCommand("xdotool windowfocus " + mWindow + " 2>/dev/null");
+            if (!hasFocus()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return true;
     }
 
     // Presses keys (xdotool names, e.g. "Right ctrl+t") in the window.
@@ -210,6 +215,12 @@ public:
     double secondsToExit() const { return std::chrono::duration<double>(mEndedAfter).count(); }
 
 private:
+    // True when the window holds the keyboard focus (xdotool prints window ids in decimal).
+    bool hasFocus() {
+        const std::string focused = runCommand("xdotool getwindowfocus 2>/dev/null");
+        return focused.substr(0, focused.find('\n')) == mWindow;
+    }
+
     std::string mTitle;
     Clock::time_point mStarted;
     pid_t mPid = -1;

@@ -64,8 +64,8 @@ TEST_F(ClearEffect, PaintsTheGradientAndHandsOverItsAssetManagerOnce) {
     clear.mDisplay = &display;
     ClearFrame frame(clear);
     display.addListener(&frame);
-    display.open();
-    displaytest::keepGLDriverLoaded();  // its leftovers stay reachable for LSan
+    displaytest::openQuietly(
+        display);  // pins the GL driver too: its leftovers stay reachable for LSan
 
     ASSERT_TRUE(display.update());
     expectNear(frame.mTop, {1.0f, 1.0f, 1.0f});

@@ -27,9 +27,6 @@ using vexmoor_test::Picture;
 using vexmoor_test::RunOptions;
 using vexmoor_test::TempDir;
 
-constexpr double kWindowTimeout = 120.0;
-constexpr double kExitTimeout = 120.0;
-
 const char* const kTimeline = "<script>\n"
                               "  <effect name=\"clear\" start=\"0\" end=\"300\"/>\n"
                               "</script>\n";
@@ -87,9 +84,9 @@ private:
 // Presses `keys`, then Escape, and waits for the orderly end.
 void pressThenQuit(Stage& stage, const std::string& keys) {
     MirelonProcess mirelon(stage.dir().path(), stage.title());
-    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    ASSERT_TRUE(mirelon.waitForWindow()) << stage.dir().read("mirelon.log");
     mirelon.keys(keys + " Escape");
-    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+    ASSERT_TRUE(mirelon.waitForExit());
     EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
 }
 
@@ -145,11 +142,11 @@ bool barDrawnAt(const Picture& picture, double ndcY) {
     return pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
 }
 
-// Takes screenshots until `test` holds for one; false after a minute.
+// Takes screenshots until `test` holds for one; false when the program ended
+// first. A picture that never comes is left to CTest's timeout.
 template <typename TTest>
 bool waitForPicture(MirelonProcess& mirelon, Picture& picture, TTest test) {
-    const auto deadline = vexmoor_test::Clock::now() + std::chrono::seconds(60);
-    while (vexmoor_test::Clock::now() < deadline) {
+    while (!mirelon.poll()) {
         if (mirelon.screenshot(picture) && test(picture)) {
             return true;
         }
@@ -166,7 +163,7 @@ bool clearDrawn(const Picture& picture) {
 TEST(Mirelon, AfterRightThePositionBarIsAtTheTop) {
     Stage stage{SetupText{}};
     MirelonProcess mirelon(stage.dir().path(), stage.title());
-    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    ASSERT_TRUE(mirelon.waitForWindow()) << stage.dir().read("mirelon.log");
     Picture picture;
     ASSERT_TRUE(waitForPicture(mirelon, picture, clearDrawn));
     EXPECT_FALSE(barDrawnAt(picture, kTop));  // hidden until a key shows it
@@ -203,7 +200,7 @@ TEST(Mirelon, EndsByItselfAtTheEndAndWritesNothing) {
         Stage stage(setup);
         stage.dir().write("tone.wav", vexmoor_test::toneWav(2.0));
         MirelonProcess mirelon(stage.dir().path(), stage.title());
-        ASSERT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
+        ASSERT_TRUE(mirelon.waitForExit()) << stage.dir().read("mirelon.log");
         EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
         EXPECT_GE(mirelon.secondsToExit(), c.minSeconds);
         EXPECT_EQ(stage.dir().read("setup.local.xml"), stage.setup());
@@ -231,7 +228,7 @@ TEST(Mirelon, WithLoopingOnKeepsRunningFromTheStart) {
     setup.time = "<time start=\"299\" loop=\"on\"/>";
     Stage stage(setup);
     MirelonProcess mirelon(stage.dir().path(), stage.title());
-    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    ASSERT_TRUE(mirelon.waitForWindow()) << stage.dir().read("mirelon.log");
     mirelon.keys("o");  // show the bar: its position mark tells the time
     // Past the end the clock goes back to 0: the mark moves to the bar's left.
     Picture picture;
@@ -241,7 +238,7 @@ TEST(Mirelon, WithLoopingOnKeepsRunningFromTheStart) {
     }));
     ASSERT_FALSE(mirelon.poll()) << "ended with status " << mirelon.exitStatus();
     mirelon.keys("Escape");
-    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+    ASSERT_TRUE(mirelon.waitForExit());
     EXPECT_EQ(mirelon.exitStatus(), 0);
     EXPECT_NE(stage.dir().read("setup.local.xml"), stage.setup());  // an orderly end
 }
@@ -339,14 +336,14 @@ TEST(Mirelon, ConstructsTheEffectsInTheirOrder) {
     Stage stage(setup, kRandomTimeline);
     const Picture expected = expectedRandomPicture(stage.dir().path());
     MirelonProcess mirelon(stage.dir().path(), stage.title());
-    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+    ASSERT_TRUE(mirelon.waitForWindow()) << stage.dir().read("mirelon.log");
     mirelon.keys("space t");
     Picture picture;
     const bool same = waitForPicture(
         mirelon, picture, [&](const Picture& p) { return differingPixels(p, expected) == 0; });
     EXPECT_TRUE(same) << differingPixels(picture, expected) << " pixels differ";
     mirelon.keys("Escape");
-    ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+    ASSERT_TRUE(mirelon.waitForExit());
     EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
 }
 
@@ -364,7 +361,7 @@ TEST(Mirelon, PlaysTheShippedTimeline) {
         setup.time = time.c_str();
         Stage stage(setup, timeline);
         MirelonProcess mirelon(stage.dir().path(), stage.title());
-        ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout)) << stage.dir().read("mirelon.log");
+        ASSERT_TRUE(mirelon.waitForWindow()) << stage.dir().read("mirelon.log");
         // The overlay shades the top edge into black over everything else.
         Picture picture;
         ASSERT_TRUE(waitForPicture(mirelon, picture, [](const Picture& p) {
@@ -372,7 +369,7 @@ TEST(Mirelon, PlaysTheShippedTimeline) {
             return edge[0] < 40 && edge[1] < 40 && edge[2] < 40;
         })) << stage.dir().read("mirelon.log");
         mirelon.keys("Escape");
-        ASSERT_TRUE(mirelon.waitForExit(kExitTimeout));
+        ASSERT_TRUE(mirelon.waitForExit());
         EXPECT_EQ(mirelon.exitStatus(), 0) << stage.dir().read("mirelon.log");
         EXPECT_EQ(stage.dir().read("mirelon.log").find("GL-error"), std::string::npos)
             << stage.dir().read("mirelon.log");
@@ -395,14 +392,14 @@ Ending runToTheEnd(const Stage& stage, RunOptions options = {},
         during(mirelon);
     }
     Ending ending;
-    EXPECT_TRUE(mirelon.waitForExit(kExitTimeout)) << stage.dir().read("mirelon.log");
+    EXPECT_TRUE(mirelon.waitForExit()) << stage.dir().read("mirelon.log");
     ending.status = mirelon.exitStatus();
     ending.errors = stage.dir().read("mirelon.err");
     return ending;
 }
 
 void quitOnceShown(MirelonProcess& mirelon) {
-    ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout));
+    ASSERT_TRUE(mirelon.waitForWindow());
     mirelon.keys("Escape");
 }
 
@@ -474,7 +471,7 @@ TEST(Mirelon, AFailureEndsTheProgramWithOneLineNamingItsFile) {
 TEST(Mirelon, SettingsThatNoLongerParseAtExitEndTheProgramWithTheirLine) {
     Stage stage{SetupText{}};
     const Ending ending = runToTheEnd(stage, {}, [&](MirelonProcess& mirelon) {
-        ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout));
+        ASSERT_TRUE(mirelon.waitForWindow());
         stage.dir().write("setup.local.xml", "<demo>\n<osd\n");
         mirelon.keys("Escape");
     });
@@ -509,7 +506,7 @@ TEST(Mirelon, ASaveThatFailsIsReportedAndTheExitStaysNormal) {
     RunOptions options;
     options.fileSizeLimit = 4096;
     const Ending ending = runToTheEnd(stage, options, [](MirelonProcess& mirelon) {
-        ASSERT_TRUE(mirelon.waitForWindow(kWindowTimeout));
+        ASSERT_TRUE(mirelon.waitForWindow());
         mirelon.keys("m Escape");  // a change to save
     });
     EXPECT_EQ(ending.status, 0);

@@ -107,6 +107,12 @@ TEST(SmartPtr, CopyOutlivesTheOriginal) {
     EXPECT_EQ(Counted::sAlive, 0);
 }
 
+// GCC 12 at -O2 and above cannot see that release() leaves a count of 1
+// behind here and takes the reads of `copy` after it for uses after free.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 TEST(FileStructure, IsSharedAndFreedWithItsBuffer) {
     TSmartPtr<FileStructure> file(new FileStructure);
     EXPECT_EQ(file->mName, "");
@@ -126,3 +132,6 @@ TEST(FileStructure, IsSharedAndFreedWithItsBuffer) {
     copy = new FileStructure;
     copy->mData = new char[0];
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif

@@ -11,7 +11,18 @@
 #include "test_files.h"     // testfiles::TempDir and WorkingDir
 #include "test_platform.h"  // testplatform::keepGLDriverLoaded
 
-#include <chrono>
+// glfwSetErrorCallback: why a window did not open. The GL headers stay the
+// including test's choice (GLEW must come before gl.h).
+#ifndef GLFW_INCLUDE_NONE
+#define GLFW_INCLUDE_NONE
+#define NORVANE_FIXTURE_GLFW_INCLUDE_NONE
+#endif
+#include <GLFW/glfw3.h>
+#ifdef NORVANE_FIXTURE_GLFW_INCLUDE_NONE
+#undef GLFW_INCLUDE_NONE
+#undef NORVANE_FIXTURE_GLFW_INCLUDE_NONE
+#endif
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -138,14 +149,12 @@ inline std::vector<std::string> trace(const std::vector<Call>& log) {
     return out;
 }
 
-// Runs frames until done() holds; false after the timeout (generous: the
-// machine may be loaded) or when the window closes.
-inline bool runUntil(DisplayGL& display, const std::function<bool()>& done,
-                     double timeoutSeconds = 60.0) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+// Runs frames until done() holds; false when the window closes first. No
+// deadline: a loaded machine only slows the frames down, and CTest's timeout
+// ends a test whose condition never comes.
+inline bool runUntil(DisplayGL& display, const std::function<bool()>& done) {
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end || !display.update()) {
+        if (!display.update()) {
             return done();
         }
     }
@@ -184,8 +193,33 @@ std::string capturedStdout(TCall&& call) {
     return testing::internal::GetCapturedStdout();
 }
 
+// GLFW's own words for its last failure ("GLX: Failed to create context",
+// ...), which the display's "Could not open window" leaves out.
+inline std::string& glfwFailure() {
+    static std::string text;
+    return text;
+}
+
+inline void recordGlfwFailure(int code, const char* text) {
+    glfwFailure() = "GLFW error " + std::to_string(code) + ": " + (text != nullptr ? text : "");
+}
+
+// Opens the display and returns what the opening printed. An opening that
+// throws fails the test with GLFW's reason, the capture ended first so that
+// the test's own output is kept.
+inline std::string openCapturing(DisplayGL& display) {
+    glfwFailure().clear();
+    glfwSetErrorCallback(recordGlfwFailure);
+    try {
+        return capturedStdout([&] { display.open(); });
+    } catch (...) {
+        ADD_FAILURE() << "the window did not open; " << glfwFailure();
+        throw;
+    }
+}
+
 inline void openQuietly(DisplayGL& display) {
-    capturedStdout([&] { display.open(); });
+    openCapturing(display);
     keepGLDriverLoaded();
 }
 

@@ -58,13 +58,12 @@ TEST_F(Frame, OpenPrintsTheStoredSizeAndTheRealGlfwVersion) {
         WindowMode mode = smallWindow(resizable);
         mode.width = 0;
         DisplayGL display(mode);
-        testing::internal::CaptureStdout();
-        display.open();
+        const std::string out = openCapturing(display);
         keepGLDriverLoaded();
         std::ostringstream expected;
         expected << "Opened window of resolution 0x100 (glfw version: " << GLFW_VERSION_MAJOR << "."
                  << GLFW_VERSION_MINOR << "." << GLFW_VERSION_REVISION << ")\n";
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+        EXPECT_EQ(out, expected.str());
         EXPECT_EQ(display.getMode().width, resizable ? 133 : 0);
         EXPECT_EQ(display.getMode().height, 100);
     }
@@ -91,9 +90,7 @@ TEST_F(Frame, UnwritableLogDoesNotStopTheOpening) {
     // fopen("wb") on a directory fails
     ASSERT_TRUE(std::filesystem::create_directory("debug.gl.log"));
     DisplayGL display(smallWindow());
-    testing::internal::CaptureStdout();
-    display.open();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = openCapturing(display);
     keepGLDriverLoaded();
     EXPECT_EQ(out.rfind("Opened window of resolution 200x100", 0), 0u) << out;
     EXPECT_TRUE(display.update());
@@ -420,10 +417,7 @@ TEST_F(Frame, OpenAgainResizesAndReportsAgain) {
     display.addListener(&a);
     openQuietly(display);
     mLog.clear();
-    testing::internal::CaptureStdout();
-    display.open();
-    EXPECT_EQ(
-        testing::internal::GetCapturedStdout().rfind("Opened window of resolution 200x100", 0), 0u);
+    EXPECT_EQ(openCapturing(display).rfind("Opened window of resolution 200x100", 0), 0u);
     const std::vector<std::string> expected = {"A:resize", "A:mouseMove", "A:mouseWheel"};
     EXPECT_EQ(trace(mLog), expected);
     EXPECT_TRUE(display.update());

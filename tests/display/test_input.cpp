@@ -3,6 +3,7 @@
 #include "display_fixture.h"
 #include "window_close.h"  // sendWindowManagerClose
 
+#include <GL/gl.h>  // glGetIntegerv: the viewport after a resize
 #include <GLFW/glfw3.h>
 
 using namespace displaytest;

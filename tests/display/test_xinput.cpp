@@ -44,6 +44,8 @@ public:
     bool succeeded() {
         return finished() && mDone && WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0;
     }
+    // Ended without success: what it was to send will not come.
+    bool failed() { return finished() && !succeeded(); }
 
 private:
     pid_t mPid = -1;
@@ -80,10 +82,11 @@ TEST(RealInput, KeysAndMouseArriveWithGlfw2Codes) {
                  "click",  "4"});
     ASSERT_TRUE(xdo.started());
     const auto arrived = [&] {
-        return hasKeyDown(log, 285, 0x040) && hasKeyDown(log, 9, 0) &&
-               !only(log, "mouseUp").empty() && !only(log, "mouseWheel").empty() && xdo.finished();
+        return xdo.failed() || (hasKeyDown(log, 285, 0x040) && hasKeyDown(log, 9, 0) &&
+                                !only(log, "mouseUp").empty() && !only(log, "mouseWheel").empty() &&
+                                xdo.finished());
     };
-    EXPECT_TRUE(runUntil(display, arrived, 120.0));
+    EXPECT_TRUE(runUntil(display, arrived));
     EXPECT_TRUE(xdo.succeeded());
 
     EXPECT_TRUE(hasKeyDown(log, 289, 0x040)) << "left Ctrl as a key with its own bit";
@@ -128,12 +131,15 @@ TEST(RealInput, HeldKeyRepeatsAsPresses) {
         XdoTool press({"search", "--sync", "--onlyvisible", "--name", mode.title, "windowfocus",
                        "--sync", "%1", "keydown", "a"});
         ASSERT_TRUE(press.started());
-        EXPECT_TRUE(runUntil(display, [&] { return count("keyDown") >= 3 && press.finished(); }));
+        EXPECT_TRUE(runUntil(display, [&] {
+            return press.failed() || (count("keyDown") >= 3 && press.finished());
+        }));
         EXPECT_TRUE(press.succeeded());
     }
     EXPECT_EQ(count("keyUp"), 0);
     XdoTool release({"keyup", "a"});
     ASSERT_TRUE(release.started());
-    EXPECT_TRUE(runUntil(display, [&] { return count("keyUp") >= 1 && release.finished(); }));
+    EXPECT_TRUE(runUntil(
+        display, [&] { return release.failed() || (count("keyUp") >= 1 && release.finished()); }));
     EXPECT_EQ(count("keyUp"), 1);
 }
