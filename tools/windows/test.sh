@@ -34,7 +34,7 @@ PREFIX=$(tools/windows/build-deps.sh | tail -n 1)
 echo "==== windows ($CONFIG, libraries in $PREFIX)"
 # With NORVANE_LINUX_MIRELON naming the Linux build's program, the tests also
 # compare the two builds' show (tools/windows/compare_show.py).
-cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/toolchain-mingw64.cmake" \
     -DNORVANE_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE="$CONFIG" -DNORVANE_WERROR=ON \
     -DNORVANE_LINUX_MIRELON="${NORVANE_LINUX_MIRELON:-}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
