@@ -31,7 +31,7 @@ CONFIG=${1:-Debug}
 # build-deps.sh builds what is missing; its last line is the prefix.
 PREFIX=$(tools/windows/build-deps.sh | tail -n 1)
 echo "==== windows ($CONFIG, libraries in $PREFIX)"
-cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/toolchain-mingw64.cmake" \
     -DNORVANE_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE="$CONFIG" -DNORVANE_WERROR=ON \
     >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
