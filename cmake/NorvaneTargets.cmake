@@ -21,7 +21,14 @@ function(norvane_add_test name)
     cmake_parse_arguments(ARG "INJECT_GL_ERRORS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     find_package(GTest REQUIRED)
     include(GoogleTest)
-    add_executable(${name} ${ARG_SOURCES})
+    # The system calls the helpers need, in the target's form.
+    if(WIN32)
+        set(platform win32)
+    else()
+        set(platform posix)
+    endif()
+    add_executable(${name} ${ARG_SOURCES}
+        "${PROJECT_SOURCE_DIR}/tests/common/test_platform_${platform}.cpp")
     target_link_libraries(${name} PRIVATE norvane::norvane GTest::gtest_main GTest::gmock
                                           ${ARG_LIBS})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/source"

@@ -29,4 +29,10 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+
+# Static libraries only, never an import library (libz.dll.a sits beside
+# libz.a in the MinGW folder): one would make the program need its DLL, or
+# clash with the static copy another library brings. CMake's Windows-GNU
+# platform file, read after this one, puts .dll.a first, so this is set in
+# a rules override, which is read after the platform file.
+set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/mingw64-static-libs.cmake)

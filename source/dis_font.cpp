@@ -5,7 +5,8 @@
 #include "norvane/dis_display.h"  // DisplayGL::getMode, checkGLError
 #include "norvane/am_image.h"     // am::Image: the sheet
 
-#include <GL/glu.h>  // gluBuild2DMipmaps
+#include <GL/glext.h>  // GL_BGRA: Windows' gl.h stops at OpenGL 1.1
+#include <GL/glu.h>    // gluBuild2DMipmaps
 
 namespace norvane {
 namespace display {

@@ -3,6 +3,8 @@
 #ifndef NORVANE_DIS_FONT_MEASURE_H
 #define NORVANE_DIS_FONT_MEASURE_H
 
+#include "dis_platform.h"  // platform::kInkByte: which byte carries the ink
+
 #include <cstddef>  // std::size_t: pixel offsets
 
 namespace norvane {
@@ -12,7 +14,8 @@ namespace display {
 // `sheetWidth` pixels wide, cells being cellWidth × cellHeight pixels: the
 // rightmost column holding ink, plus 2; 12 when only the cell's first column
 // holds ink, when none does, and for an empty cell. A pixel is ink when the
-// lowest bit of its blue byte is set. Throws nothing.
+// lowest bit of its ink byte is set (blue; alpha on Windows). Throws
+// nothing.
 inline int glyphAdvance(const unsigned char* bgra, int sheetWidth, int column, int row,
                         int cellWidth, int cellHeight) noexcept {
     const int left = column * cellWidth;
@@ -21,7 +24,7 @@ inline int glyphAdvance(const unsigned char* bgra, int sheetWidth, int column, i
     for (int d = cellWidth - 1; d >= 0; --d) {
         for (int y = 0; y < cellHeight; ++y) {
             const std::size_t pixel = static_cast<std::size_t>(top + y) * sheetWidth + left + d;
-            if ((bgra[pixel * 4] & 1) != 0) {
+            if ((bgra[pixel * 4 + platform::kInkByte] & 1) != 0) {
                 return d > 0 ? d + 2 : 12;
             }
         }

@@ -1,11 +1,13 @@
 // Texture: one image uploaded as one OpenGL 2D texture.
 #include "norvane/dis_texture.h"
 
+#include "dis_platform.h"         // platform::kRefuseSecondInit
 #include "dis_texture_scale.h"    // isPowerOfTwo, nextPowerOfTwo, rescaleNearest
 #include "norvane/dis_glcheck.h"  // checkGLError, isExtensionSupported
 #include "norvane/exception.h"    // norvane::Exception
 
-#include <GL/glu.h>  // gluBuild2DMipmaps
+#include <GL/glext.h>  // GL_BGRA: Windows' gl.h stops at OpenGL 1.1
+#include <GL/glu.h>    // gluBuild2DMipmaps
 
 #include <cstdio>  // printf: the rescale warning goes to standard output
 
@@ -42,7 +44,7 @@ void Texture::load(const char* name, bool mipmap) {
 }
 
 void Texture::init() {
-    if (mInited) {
+    if (platform::kRefuseSecondInit && mInited) {
         throw Exception("Texture already inited");
     }
     if (!mImage) {

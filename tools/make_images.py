@@ -107,10 +107,11 @@ def make_font(path):
                     break
                 a = grey[src_y * w + src_x]
                 if a >= INK_MIN:
-                    # White, and blue odd wherever there is ink: the loader
-                    # measures glyph widths from the blue byte's low bit.
+                    # White, and blue and alpha odd wherever there is ink:
+                    # the loader measures glyph widths from the blue byte's
+                    # low bit, on Windows from the alpha byte's.
                     o = ((cy + y) * size + cx + x) * 4
-                    sheet[o:o + 4] = bytes((255, 255, 255, a))
+                    sheet[o:o + 4] = bytes((255, 255, 255, a | 1))
     write_png(path, size, size, sheet)
 
 

@@ -1,13 +1,20 @@
 #!/bin/sh
 # The whole test run: installs what is missing, then builds and runs every
-# test three times over: a plain build, an AddressSanitizer + UBSan build
-# (leak checking on), and short libFuzzer runs. Exits non-zero on any failure.
+# test: a plain build, an AddressSanitizer + UBSan build (leak checking on),
+# short libFuzzer runs, and the Windows build under Wine (tools/windows/test.sh,
+# which also compares its show with the plain build's). NORVANE_SKIP_WINDOWS=1
+# leaves the Windows build out, for a quicker local run. Exits non-zero on any
+# failure.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-./tools/install-deps.sh
+if [ "${NORVANE_SKIP_WINDOWS:-0}" = 1 ]; then
+    ./tools/install-deps.sh
+else
+    ./tools/install-deps.sh windows
+fi
 
 # GL tests need an X server: use the user's, or a private Xvfb (GLX on).
 with_display() {
@@ -40,5 +47,11 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build/fuzz -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/fuzz --output-on-failure -j "$JOBS" -L fuzz \
     --no-tests=ignore
+
+if [ "${NORVANE_SKIP_WINDOWS:-0}" = 1 ]; then
+    echo "==== windows: skipped (NORVANE_SKIP_WINDOWS=1)"
+else
+    NORVANE_LINUX_MIRELON="$ROOT/build/plain/demo/mirelon" ./tools/windows/test.sh
+fi
 
 echo "All tests passed."

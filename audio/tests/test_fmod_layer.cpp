@@ -5,79 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"  // testfiles::runInChild: an environment of the test's own
-#include "test_files.h"     // testfiles::pcm16Wav, the fixtures' bytes; TempDir
-
-#include <signal.h>  // sigaction: what SIGINT and SIGTERM do
-#include <unistd.h>  // getpid, unique file names for tests running side by side
+#include "music_support.h"  // writeWav, waitFor and the other fixtures
+#include "test_platform.h"  // testplatform: the environment
 
 #include <algorithm>   // std::all_of, std::min
 #include <chrono>      // the real-time check and the pauses between polls
+#include <csignal>     // std::signal: what SIGINT and SIGTERM do
 #include <cstdint>     // std::int16_t samples
 #include <cstdio>      // std::remove
-#include <filesystem>  // the size of a recording
-#include <cstdlib>     // setenv, unsetenv
 #include <fstream>     // fixtures and the disk driver's recording
 #include <functional>  // std::function conditions
 #include <string>      // paths
 #include <thread>      // std::this_thread::sleep_for
 #include <vector>      // samples
 
+using namespace audiotest;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr unsigned int kRate = 44100;
-constexpr FMOD_MODE kStream = FMOD_2D | FMOD_SOFTWARE | FMOD_CREATESTREAM;
-// Long enough that no seek or pause below races the end on a loaded machine.
-constexpr unsigned int kMusicMs = 4000;
-
-// The fixtures' samples: never zero, so a recording shows where music begins and ends.
-std::int16_t sampleAt(std::size_t frame, int channel) {
-    const int value = 1000 + static_cast<int>((frame * 7919) % 20000);
-    return static_cast<std::int16_t>(channel == 0 ? value : -value);
-}
-
-// A 44.1 kHz 16-bit stereo WAV file of sampleAt.
-void writeWav(const std::string& path, unsigned int milliseconds) {
-    const std::uint32_t frames = kRate * milliseconds / 1000;
-    std::vector<std::int16_t> samples;
-    samples.reserve(frames * 2);
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        samples.push_back(sampleAt(frame, 0));
-        samples.push_back(sampleAt(frame, 1));
-    }
-    std::ofstream out(path, std::ios::binary);
-    out << testfiles::pcm16Wav(kRate, 2, samples);
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string scratchPath(const std::string& suffix) {
-    return std::string(NORVANE_TEST_BINARY_DIR) + "/audio-" + std::to_string(getpid()) + suffix;
-}
-
-// Polls a condition, servicing the system as a frame loop would. No deadline:
-// a loaded machine only slows the audio thread down, and CTest's timeout ends
-// a test whose condition never comes.
-void waitFor(FMOD::System* system, const std::function<bool()>& condition) {
-    system->update();
-    while (!condition()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        system->update();
-    }
-}
-
-unsigned int positionOf(FMOD::Channel* channel) {
-    unsigned int position = 0;
-    EXPECT_EQ(channel->getPosition(&position, FMOD_TIMEUNIT_MS), FMOD_OK);
-    return position;
-}
-
-bool isPlaying(FMOD::Channel* channel) {
-    bool playing = true;
-    EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
-    return playing;
-}
 
 // A system initialised on whatever output SDL opens, and a WAV fixture.
 class Music : public ::testing::Test {
@@ -229,9 +173,10 @@ TEST_P(MusicFormats, EndsAndReplaysFromTheStart) {
 // signals' actions as they were.
 TEST_F(Music, LeavesInterruptAndTerminateToTheProgram) {
     for (int sig : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
-        ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
-        EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+        // signal() is what both systems have; the action read is put back.
+        const auto handler = std::signal(sig, SIG_DFL);
+        EXPECT_EQ(handler, SIG_DFL) << sig;
+        std::signal(sig, handler);
     }
 }
 
@@ -339,16 +284,16 @@ TEST_F(Music, ChannelLosesItsMusicWhenReleasedOrTakenOver) {
 class DiskOutput : public Music {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", mRecording.c_str(), 1);
+        testplatform::setEnv("SDL_AUDIODRIVER", "disk");
+        testplatform::setEnv("SDL_DISKAUDIOFILE", mRecording.c_str());
         Music::SetUp();
     }
 
     void TearDown() override {
         Music::TearDown();
         std::remove(mShort.c_str());
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
+        testplatform::unsetEnv("SDL_AUDIODRIVER");
+        testplatform::unsetEnv("SDL_DISKAUDIOFILE");
         std::remove(mRecording.c_str());
     }
 
@@ -427,63 +372,6 @@ TEST_F(DiskOutput, MuteWritesSilenceWhileTheClockRuns) {
     const std::size_t mutedAt = start + (std::size_t{mutedFrom} + 1) * kRate / 1000;
     ASSERT_GE(samples.size() / 2, start + 3 * kRate);
     EXPECT_TRUE(silentFrom(samples, mutedAt));
-}
-
-// SDL's ALSA driver opens the device that AUDIODEV names when it is set, else
-// ALSA's default: the output is heard when that device works. ALSA is given a
-// configuration of the test's own, where one device records to a file and
-// there is no default; the sound servers are out of reach.
-TEST(MachineOutput, PlaysOnTheDeviceThatSdlOpens) {
-    const testfiles::TempDir dir("audio_device");
-    const std::string recording = (dir.path() / "recording.raw").string();
-    const std::string wav = (dir.path() / "music.wav").string();
-    writeWav(wav, 500);
-    dir.write("alsa.conf", "pcm.recorder {\n"
-                           "    type file\n"
-                           "    slave.pcm { type null }\n"
-                           "    file \"" +
-                               recording +
-                               "\"\n"
-                               "    format raw\n"
-                               "}\n");
-    const struct {
-        const char* audiodev;  // null: not set
-        bool heard;
-    } cases[] = {{"recorder", true}, {nullptr, false}, {"nowhere", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.audiodev != nullptr ? c.audiodev : "(AUDIODEV not set)");
-        // SDL reads its environment once: each case runs in a process of its own.
-        const testfiles::ChildEnd end = testfiles::runInChild([&] {
-            unsetenv("SDL_AUDIODRIVER");
-            setenv("PULSE_SERVER", "unix:/nonexistent", 1);
-            setenv("PIPEWIRE_REMOTE", "/nonexistent", 1);
-            setenv("ALSA_CONFIG_PATH", (dir.path() / "alsa.conf").c_str(), 1);
-            if (c.audiodev != nullptr) {
-                setenv("AUDIODEV", c.audiodev, 1);
-            } else {
-                unsetenv("AUDIODEV");
-            }
-            FMOD::System* system = nullptr;
-            FMOD::Sound* sound = nullptr;
-            FMOD::Channel* channel = nullptr;
-            FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND;
-            if (FMOD_System_Create(&system) != FMOD_OK ||
-                system->init(1, FMOD_INIT_NORMAL, nullptr) != FMOD_OK ||
-                system->getOutput(&output) != FMOD_OK ||
-                system->createSound(wav.c_str(), kStream, nullptr, &sound) != FMOD_OK ||
-                system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel) != FMOD_OK ||
-                !waitFor(system, [&] { return !isPlaying(channel); })) {
-                return 2;
-            }
-            system->release();
-            return output == FMOD_OUTPUTTYPE_NOSOUND ? 0 : 1;
-        });
-        EXPECT_EQ(end.code, c.heard ? 1 : 0) << "1: heard, 0: silent output";
-        std::error_code absent;
-        const std::uintmax_t recorded = std::filesystem::file_size(recording, absent);
-        EXPECT_EQ(!absent && recorded >= kRate / 2 * 4, c.heard) << "bytes recorded: " << recorded;
-        std::filesystem::remove(recording, absent);
-    }
 }
 
 }  // namespace

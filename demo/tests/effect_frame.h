@@ -12,16 +12,14 @@
 #include <norvane/dis_listener.h>  // display::Listener, to run inside a frame
 #include <norvane/mb_matrix.h>     // mathbase::Matrix4f: expected projections
 
-#include "gl_feedback.h"  // glfeedback::feedback: the segments a draw emits
+#include "gl_feedback.h"    // glfeedback::feedback: the segments a draw emits
+#include "random_unit.h"    // unitOf: randomFloat of a draw
+#include "test_platform.h"  // testplatform::peekRand
 
 #include <GL/gl.h>  // reading the picture back
 
-#include <cstdlib>     // rand
 #include <functional>  // the frame's hook
 #include <vector>      // feedback and draws
-
-#include <sys/wait.h>  // waitpid: the child that reads ahead
-#include <unistd.h>    // fork, pipe
 
 namespace vexmoor_test {
 
@@ -116,55 +114,10 @@ private:
     std::function<void()> mHook;
 };
 
-// The next n values of rand(), as this process would draw them, drawn in a
-// forked child so that this process still draws them itself afterwards.
+// The next n values of rand(), as this process would draw them; this
+// process still draws them itself afterwards.
 inline std::vector<int> peekRand(int n) {
-    std::vector<int> values(static_cast<std::size_t>(n));
-    int fds[2];
-    if (pipe(fds) != 0) {
-        ADD_FAILURE() << "pipe";
-        return values;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        for (int& v : values) {
-            v = std::rand();
-        }
-        const char* p = reinterpret_cast<const char*>(values.data());
-        std::size_t left = values.size() * sizeof(int);
-        while (left > 0) {
-            const ssize_t w = write(fds[1], p, left);
-            if (w <= 0) {
-                _exit(1);
-            }
-            p += w;
-            left -= static_cast<std::size_t>(w);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    char* p = reinterpret_cast<char*>(values.data());
-    std::size_t left = values.size() * sizeof(int);
-    while (left > 0) {
-        const ssize_t r = read(fds[0], p, left);
-        if (r <= 0) {
-            break;
-        }
-        p += r;
-        left -= static_cast<std::size_t>(r);
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(left, 0u) << "the child did not send every value";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return values;
-}
-
-// randomFloat of a value of rand(), as the effects compute it.
-inline float unitOf(int r) {
-    return static_cast<float>(r) * (1.0f / 2147483648.0f);
+    return testplatform::peekRand(n);
 }
 
 }  // namespace vexmoor_test

@@ -39,13 +39,15 @@ TEST(Assets, FontSheetFollowsTheInkRule) {
     const Sheet sheet{image->getData(), image->getWidth()};
     const int cellW = image->getWidth() / 16, cellH = image->getHeight() / 16;
 
-    // Ink (blue odd) exactly where there is coverage: blue is 255 or 0, and a
-    // transparent pixel is 0,0,0,0, so filtering never bleeds colour.
+    // Ink (blue odd, and alpha odd for the Windows build's rule) exactly where
+    // there is coverage: blue is 255 or 0, and a transparent pixel is 0,0,0,0,
+    // so filtering never bleeds colour. Both builds measure the same glyphs.
     for (int y = 0; y < image->getHeight(); ++y) {
         for (int x = 0; x < image->getWidth(); ++x) {
             const unsigned char* p = sheet.at(x, y);
             const bool covered = p[3] != 0;
             ASSERT_EQ(p[0], covered ? 255 : 0) << "pixel " << x << "," << y;
+            ASSERT_EQ(p[3] & 1, covered ? 1 : 0) << "pixel " << x << "," << y;
             if (!covered) {
                 ASSERT_TRUE(p[1] == 0 && p[2] == 0) << "pixel " << x << "," << y;
             }

@@ -5,6 +5,7 @@
 #include "grow.h"
 
 #include "gl_feedback.h"  // glfeedback::expectCorners: where the glyphs land
+#include "random_unit.h"  // unitOf: randomFloat of a draw
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -24,9 +25,9 @@ using vexmoor_test::FontEffectGL;
 // City and Particles draw this many values before Grow is constructed.
 constexpr int kEarlierDraws = 2500 + 3012;
 
-// (float) rand() × scale × 2^-31 + offset, in single precision.
+// randomFloat() × scale + offset, in single precision.
 float draw(float scale, float offset) {
-    return static_cast<float>(std::rand()) * scale * (1.0f / 2147483648.0f) + offset;
+    return vexmoor_test::unitOf(std::rand()) * scale + offset;
 }
 
 void expectSame(const Vector3& actual, const Vector3& expected, const char* what, int i) {

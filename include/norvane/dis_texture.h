@@ -33,7 +33,8 @@ public:
     void load(const char* name, bool mipmap);
     // Uploads the held image (needs the current GL context) and releases it.
     // Throws norvane::Exception "Texture already inited" when uploaded, and
-    // "No texture loaded!" without an image.
+    // "No texture loaded!" without an image. On Windows an uploaded texture
+    // holds no image any more, so a second call throws "No texture loaded!".
     void init();
 
     // True once uploaded.

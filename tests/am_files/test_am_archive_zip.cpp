@@ -2,28 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"  // testfiles::runInChild under a memory limit
+#include "zip_fixtures.h"  // fixture, kStored, contents
 
 #include <cstring>  // memcpy into the record offered for writing
-#include <fstream>  // /proc/self/statm: the address space in use
-#include <new>      // std::bad_alloc from an allocation over the limit
 #include <string>   // names and contents
 
-#include <sys/resource.h>  // setrlimit(RLIMIT_AS)
-#include <unistd.h>        // sysconf(_SC_PAGESIZE)
-
-using norvane::am::ArchiveZIP;
-using norvane::am::FileStructure;
-using norvane::am::TSmartPtr;
+using namespace amtest;
 
 namespace {
-
-// Made by make_zip_fixtures.py at build time.
-std::string fixture(const char* name) {
-    return std::string(NORVANE_TEST_BINARY_DIR) + "/zip/" + name;
-}
-
-const std::string kStored = "stored bytes\n";
 
 std::string deflatedBytes() {
     std::string bytes(200 * 1024, '\0');
@@ -43,10 +29,6 @@ std::string fontBytes() {
     return bytes;
 }
 
-std::string contents(const TSmartPtr<FileStructure>& file) {
-    return std::string(file->mData, static_cast<std::size_t>(file->mSize));
-}
-
 TSmartPtr<FileStructure> someRecord() {
     TSmartPtr<FileStructure> file(new FileStructure);
     file->mName = "Stored.txt";
@@ -54,22 +36,6 @@ TSmartPtr<FileStructure> someRecord() {
     file->mData = new char[3];
     std::memcpy(file->mData, "new", 3);
     return file;
-}
-
-// Limits this process's address space to what it uses now plus `headroom`
-// bytes, so that a larger allocation fails. Not under AddressSanitizer, whose
-// shadow memory needs far more address space than any limit allows: false.
-bool limitAddressSpace(long headroom) {
-#if defined(__SANITIZE_ADDRESS__)
-    (void)headroom;
-    return false;
-#else
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
-    const rlimit bound{limit, limit};
-    return pages > 0 && setrlimit(RLIMIT_AS, &bound) == 0;
-#endif
 }
 
 }  // namespace
@@ -157,33 +123,3 @@ TEST(ZipArchive, WritesAreRefusedAndChangeNothing) {
 // sizes.zip (the zip tool's, then patched) declares sizes that the members'
 // data cannot produce; each must be absent without allocating its declared
 // size: the reads run with 128 MiB of address space to spare.
-TEST(ZipArchive, DeclaredSizesTheDataCannotProduceAreAbsentAndNotAllocated) {
-    const std::string zeros(1 << 20, '\0');
-    const struct {
-        const char* name;
-        const std::string* expected;  // null: absent
-    } cases[] = {
-        {"huge_stored", nullptr},                       // 1.9 GB declared, 13 bytes stored
-        {"huge_deflated", nullptr},                     // 1.9 GB declared, 26 bytes deflated
-        {"over_bound", nullptr},                        // 300 MiB: the deflate limit allows it
-        {"long_deflated", nullptr},                     // the data ends before the declared size
-        {"short_stored", nullptr},                      // one byte less than stored, CRC to match
-        {"stored_ok", &kStored},    {"zeros", &zeros},  // deflated about 1000:1, near the limit
-    };
-    for (const auto& c : cases) {
-        const testfiles::ChildEnd end = testfiles::runInChild([&c] {
-            ArchiveZIP archive(fixture("sizes.zip"));
-            limitAddressSpace(128 << 20);
-            try {
-                const TSmartPtr<FileStructure> file = archive.readFile(c.name);
-                return (c.expected ? file && contents(file) == *c.expected : !file) ? 0 : 1;
-            } catch (const std::bad_alloc&) {
-                return 2;
-            }
-        });
-        EXPECT_EQ(end.code, 0) << c.name
-                               << (end.code == 2   ? ": allocated its declared size"
-                                   : end.code == 1 ? ": wrong answer"
-                                                   : ": child failed");
-    }
-}

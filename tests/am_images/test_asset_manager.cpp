@@ -9,17 +9,20 @@
 
 #include "test_files.h"  // testfiles::TempDir and WorkingDir
 
-#include <filesystem>  // directory trees for archives
-#include <fstream>     // writing test files
-#include <string>      // std::string
+#include <filesystem>    // directory trees for archives
+#include <fstream>       // writing test files
+#include <string>        // std::string
+#include <system_error>  // std::error_code: names the system refuses
 
 using namespace norvane::am;
 namespace fs = std::filesystem;
 
 namespace {
 
+// Leaves nothing where the system allows no such name (a ':' on Windows).
 void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
+    std::error_code refused;
+    fs::create_directories(path.parent_path(), refused);
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -69,10 +72,14 @@ TEST_F(AssetManagerTest, AddArchiveChoosesTheTypeFromThePath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        // Emptied, not removed: Windows removes no working directory.
         fs::current_path(mRoot);
-        fs::remove_all(mRoot);
+        for (const auto& entry : fs::directory_iterator(mRoot)) {
+            fs::remove_all(entry.path());
+        }
         fs::create_directories(mRoot / "work");
         fs::current_path(mRoot / "work");
+        bool placed = false;
         if (c.place != nullptr) {
             const fs::path place = mRoot / "work" / c.place;
             if (c.isZip) {
@@ -81,11 +88,14 @@ TEST_F(AssetManagerTest, AddArchiveChoosesTheTypeFromThePath) {
             } else {
                 writeText(place, "dir");
             }
+            placed = fs::exists(place);
+            // Windows has no "zip:" directory: nothing can be found there.
+            EXPECT_TRUE(placed || std::string(c.place).find(':') != std::string::npos);
         }
         AssetManager assets;
         EXPECT_EQ(assets.addArchive(c.path), c.index);
         EXPECT_TRUE(assets.addPath(c.path));
-        EXPECT_EQ(textOf(assets.loadFile("f.txt")), c.place ? (c.isZip ? "zip" : "dir") : "(none)");
+        EXPECT_EQ(textOf(assets.loadFile("f.txt")), placed ? (c.isZip ? "zip" : "dir") : "(none)");
         // A failed add leaves the list as it was.
         EXPECT_EQ(assets.addArchive("./"), c.index == -1 ? 0 : 2);
     }

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>  // ADD_FAILURE when a directory cannot be made
 
+#include "test_platform.h"  // testplatform::makeTempDir
+
 #include <cstdint>     // fixed-width WAV header fields and samples
-#include <cstdlib>     // mkdtemp
 #include <filesystem>  // temporary directory, removal, working directory
 #include <fstream>     // whole-file reads and writes
 #include <sstream>     // whole-file reads
@@ -19,13 +20,11 @@ namespace testfiles {
 // everything in it at the end.
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "norvane") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    explicit TempDir(const std::string& prefix = "norvane")
+        : mPath(testplatform::makeTempDir(prefix)) {
+        if (mPath.empty()) {
+            ADD_FAILURE() << "no temporary directory could be made for " << prefix;
         }
-        mPath = pattern;
     }
     ~TempDir() {
         std::error_code ignored;

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"  // testfiles::TempDir and WorkingDir
+#include "test_files.h"     // testfiles::TempDir and WorkingDir
+#include "test_platform.h"  // testplatform::keepGLDriverLoaded
 
 // glfwSetErrorCallback: why a window did not open. The GL headers stay the
 // including test's choice (GLEW must come before gl.h).
@@ -26,9 +27,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <dlfcn.h>  // dlopen: keeping the GL driver loaded
-#include <link.h>   // dl_iterate_phdr: finding the GL driver
 
 namespace displaytest {
 
@@ -178,21 +176,7 @@ inline WindowMode smallWindow(bool resizable = false) {
 // from a module that no longer exists (so tools/lsan.supp cannot name it).
 // Pinning the loaded driver keeps those blocks reachable. Call after open().
 inline void keepGLDriverLoaded() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-            const std::string suffix = "_dri.so";
-            if (name.size() > suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                static_cast<std::vector<std::string>*>(out)->push_back(name);
-            }
-            return 0;
-        },
-        &drivers);
-    for (const std::string& name : drivers) {
-        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
+    testplatform::keepGLDriverLoaded();
 }
 
 // What `call` prints to standard output. What it throws passes on, the

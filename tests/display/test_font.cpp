@@ -25,7 +25,15 @@ namespace {
 
 // ---- measurement -----------------------------------------------------------
 
-TEST(GlyphAdvance, FollowsTheRightmostInkOfTheBlueByte) {
+// A pixel is ink when the lowest bit of its blue byte is set; on Windows, of
+// its alpha byte.
+#if defined(_WIN32)
+constexpr int kInk = 3, kNotInk = 0;
+#else
+constexpr int kInk = 0, kNotInk = 3;
+#endif
+
+TEST(GlyphAdvance, FollowsTheRightmostInkOfTheInkByte) {
     struct Case {
         const char* what;
         int x, y;  // the one marked pixel, local to cell (1, 2); -1: none
@@ -34,14 +42,15 @@ TEST(GlyphAdvance, FollowsTheRightmostInkOfTheBlueByte) {
         int advance;
     };
     const Case cases[] = {
-        {"ink in column 9", 9, 4, 0, 1, 11},
-        {"ink in the last column", 15, 0, 0, 255, 17},
-        {"ink in column 1", 1, 15, 0, 1, 3},
-        {"ink in the first column only", 0, 7, 0, 1, 12},
-        {"no ink", -1, 0, 0, 0, 12},
-        {"blue without its lowest bit", 9, 4, 0, 254, 12},
+        {"ink in column 9", 9, 4, kInk, 1, 11},
+        {"ink in the last column", 15, 0, kInk, 255, 17},
+        {"ink in column 1", 1, 15, kInk, 1, 3},
+        {"ink in the first column only", 0, 7, kInk, 1, 12},
+        {"no ink", -1, 0, kInk, 0, 12},
+        {"the ink byte without its lowest bit", 9, 4, kInk, 254, 12},
         {"green's lowest bit is no ink", 9, 4, 1, 1, 12},
-        {"alpha's lowest bit is no ink", 9, 4, 3, 1, 12},
+        {"red's lowest bit is no ink", 9, 4, 2, 1, 12},
+        {"the other end's lowest bit is no ink", 9, 4, kNotInk, 1, 12},
     };
     for (const Case& c : cases) {
         Sheet sheet;

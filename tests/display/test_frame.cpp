@@ -10,11 +10,10 @@
 #include <GLFW/glfw3.h>  // GLFW_VERSION_*: the version the opening line prints
 
 #include <cmath>
+#include <filesystem>  // create_directory: a directory where the log goes
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <sys/stat.h>
 
 using namespace displaytest;
 using norvane::mathbase::Matrix4f;
@@ -88,7 +87,8 @@ TEST_F(Frame, DebugGlLogListsExtensionsOnePerLine) {
 }
 
 TEST_F(Frame, UnwritableLogDoesNotStopTheOpening) {
-    ASSERT_EQ(mkdir("debug.gl.log", 0755), 0);  // fopen("wb") on a directory fails
+    // fopen("wb") on a directory fails
+    ASSERT_TRUE(std::filesystem::create_directory("debug.gl.log"));
     DisplayGL display(smallWindow());
     const std::string out = openCapturing(display);
     keepGLDriverLoaded();
@@ -228,7 +228,7 @@ TEST_F(Frame, EveryFrameStartsFromTheFixedState) {
         // gluPerspective(45, 2, 0.1, 500000): column-major.
         GLfloat p[16];
         glGetFloatv(GL_PROJECTION_MATRIX, p);
-        const double f = 1.0 / std::tan(45.0 / 2.0 * M_PI / 180.0);
+        const double f = 1.0 / std::tan(45.0 / 2.0 * std::acos(-1.0) / 180.0);
         const double n = static_cast<double>(0.1f);
         const double far = 500000.0;
         const double expected[16] = {f / 2.0,

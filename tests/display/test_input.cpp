@@ -1,11 +1,10 @@
 // Input dispatch through the display's GLFW 2.x callbacks, on an open window.
 #include "dis_glfw2.h"  // the GLFW 2.x layer's own key translation
 #include "display_fixture.h"
+#include "window_close.h"  // sendWindowManagerClose
 
 #include <GL/gl.h>  // glGetIntegerv: the viewport after a resize
 #include <GLFW/glfw3.h>
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>  // the X11 window, to send it a close request
 
 using namespace displaytest;
 namespace display = norvane::display;
@@ -31,22 +30,6 @@ protected:
     RecordingListener mB{"B", &mLog};
     DisplayGL mDisplay{smallWindow()};
 };
-
-// Sends the window the close request that its close control would send.
-void sendWindowManagerClose() {
-    GLFWwindow* window = glfwGetCurrentContext();
-    ASSERT_NE(window, nullptr);
-    Display* x = glfwGetX11Display();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = glfwGetX11Window(window);
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XFlush(x);
-}
 
 }  // namespace
 

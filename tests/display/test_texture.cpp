@@ -311,7 +311,12 @@ TEST_F(TextureGL, EveryStateMessage) {
     EXPECT_EQ(messageOf([&] { texture.load("x.png", false); }),
               "Texture; File already loaded, when loading 'x.png'");
     texture.init();
+    // Windows has no test of its own here: the image is gone after the upload.
+#if defined(_WIN32)
+    EXPECT_EQ(messageOf([&] { texture.init(); }), "No texture loaded!");
+#else
     EXPECT_EQ(messageOf([&] { texture.init(); }), "Texture already inited");
+#endif
     EXPECT_EQ(messageOf([&] { texture.setImage(image, false); }), "Texture already loaded!");
     // Without a display no name can be loaded, uploaded or not.
     EXPECT_EQ(messageOf([&] { texture.load("x.png", false); }),

@@ -3,14 +3,15 @@
 // own rescale runs against a real context and its result is read back.
 #include "display_fixture.h"
 
-#include "bgra_image.h"  // testfiles::makeImage
+#include "bgra_image.h"     // testfiles::makeImage
+#include "test_platform.h"  // testplatform::setEnv
 
 #include "norvane/dis_texture.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // GL_BGRA: Windows' gl.h stops at OpenGL 1.1
 
 #include <algorithm>  // std::equal
-#include <cstdlib>    // setenv
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ namespace {
 
 // Before main, hence before any GL context of this process: Mesa reads the
 // override once, when it makes its first context.
-const int kHideNpot = setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_non_power_of_two", 1);
+const bool kHideNpot =
+    testplatform::setEnv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_non_power_of_two");
 
 const char* const kWarning =
     "Warning: Manually rescaling picture since ARB_texture_non_power_of_two was not found\n";
@@ -36,7 +38,7 @@ Bgra positionColour(int x, int y) {
 class TexturePot : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(kHideNpot, 0);
+        ASSERT_TRUE(kHideNpot);
         openQuietly(mDisplay);
         ASSERT_FALSE(norvane::display::isExtensionSupported("GL_ARB_texture_non_power_of_two"));
     }

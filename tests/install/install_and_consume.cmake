@@ -12,7 +12,15 @@ foreach(header exception.h mb_vector3.h mb_quat.h mb_matrix.h)
         message(FATAL_ERROR "header not installed: include/norvane/${header}")
     endif()
 endforeach()
-run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build"
-    "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
+if(TOOLCHAIN_FILE)
+    # A cross build finds packages only below its system roots: the
+    # package's own directory is named instead.
+    run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build"
+        "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" "-DNORVANE_WINDOWS_PREFIX=${WINDOWS_PREFIX}"
+        "-Dnorvane_DIR=${WORK_DIR}/prefix/lib/cmake/norvane")
+else()
+    run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build"
+        "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
+endif()
 run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
-run("${WORK_DIR}/build/consumer")
+run(${EMULATOR} "${WORK_DIR}/build/consumer${EXECUTABLE_SUFFIX}")
