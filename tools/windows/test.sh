@@ -18,7 +18,11 @@ run_tests() {
     wineserver -p
     wine cmd /c exit
     status=0
-    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz || status=$?
+    # Now and then a Wine process does not end after its test has passed
+    # (seen under load, with GL and audio tests alike): such a test times
+    # out and runs once more.
+    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz --repeat after-timeout:2 ||
+        status=$?
     wineserver -k 2>/dev/null || true
     return "$status"
 }
