@@ -32,8 +32,10 @@ if [ "${1:-}" = --run-tests ]; then
 fi
 
 CONFIG=${1:-Debug}
-# build-deps.sh builds what is missing; its last line is the prefix.
-PREFIX=$(tools/windows/build-deps.sh | tail -n 1)
+# build-deps.sh builds what is missing and prints the prefix alone; when it
+# fails, so does this script.
+PREFIX=$(tools/windows/build-deps.sh)
+PREFIX=$(printf '%s\n' "$PREFIX" | tail -n 1)
 echo "==== windows ($CONFIG, libraries in $PREFIX)"
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/toolchain-mingw64.cmake" \
     -DNORVANE_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE="$CONFIG" -DNORVANE_WERROR=ON \
