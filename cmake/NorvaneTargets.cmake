@@ -41,8 +41,16 @@ function(norvane_add_test name)
         target_link_options(${name} PRIVATE -Wl,--wrap=glGetError)
         target_compile_definitions(${name} PRIVATE NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     endif()
+    # Under Wine a process now and then does not end after its test has
+    # passed: there each test gets less time, and tools/windows/test.sh runs
+    # a test that timed out once more.
+    if(WIN32)
+        set(timeout 120)
+    else()
+        set(timeout 300)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+                         PROPERTIES TIMEOUT ${timeout} ${ARG_PROPERTIES})
 endfunction()
 
 # norvane_add_bench(<name> SOURCES ... [LIBS ...])

@@ -11,7 +11,9 @@ ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 ./tools/install-deps.sh
-PREFIX=$(./tools/windows/build-deps.sh | tail -n 1)
+# build-deps.sh prints the prefix last; when it fails, so does this script.
+PREFIX=$(./tools/windows/build-deps.sh)
+PREFIX=$(printf '%s\n' "$PREFIX" | tail -n 1)
 BUILD=build/windows/release
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \
     -DNORVANE_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \

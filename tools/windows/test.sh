@@ -18,7 +18,11 @@ run_tests() {
     wineserver -p
     wine cmd /c exit
     status=0
-    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz || status=$?
+    # Now and then a Wine process does not end after its test has passed
+    # (seen under load, with GL and audio tests alike): such a test times
+    # out and runs once more.
+    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz --repeat after-timeout:2 ||
+        status=$?
     wineserver -k 2>/dev/null || true
     return "$status"
 }
@@ -29,8 +33,10 @@ fi
 
 CONFIG=${1:-Debug}
 ./tools/install-deps.sh windows
-# build-deps.sh builds what is missing; its last line is the prefix.
-PREFIX=$(tools/windows/build-deps.sh | tail -n 1)
+# build-deps.sh builds what is missing and prints the prefix alone; when it
+# fails, so does this script.
+PREFIX=$(tools/windows/build-deps.sh)
+PREFIX=$(printf '%s\n' "$PREFIX" | tail -n 1)
 echo "==== windows ($CONFIG, libraries in $PREFIX)"
 # With NORVANE_LINUX_MIRELON naming the Linux build's program, the tests also
 # compare the two builds' show (tools/windows/compare_show.py).
