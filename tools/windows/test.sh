@@ -18,10 +18,11 @@ run_tests() {
     wineserver -p
     wine cmd /c exit
     status=0
-    # Now and then a Wine process does not end after its test has passed
-    # (seen under load, with GL and audio tests alike): such a test times
-    # out and runs once more.
-    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz --repeat after-timeout:2 ||
+    # Now and then Wine itself fails a process: one does not end after its
+    # test has passed (seen under load, with GL and audio tests alike), or one
+    # ends at start with no output. Such a test runs once more, its first
+    # output kept above; a test that fails twice fails the run.
+    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE fuzz --repeat until-pass:2 ||
         status=$?
     wineserver -k 2>/dev/null || true
     return "$status"
