@@ -24,8 +24,7 @@ namespace fmod_output {
 
 // Opens the output on the first call: the device SDL chooses (ALSA's only
 // when the device SDL would open there opens; ALSA's own messages are
-// silenced), else
-// SDL's silent "dummy" device. Later calls count references.
+// silenced), else SDL's silent "dummy" device. Later calls count references.
 // FMOD_ERR_OUTPUT when neither opens.
 FMOD_RESULT open();
 // Drops a reference; the last one stops the music and closes the output.

@@ -6,6 +6,7 @@
 #include "grow.h"
 #include "mirelon_process.h"
 #include "particles.h"
+#include "start_failures.h"  // kStartFailures: each failure and its line
 
 #include <norvane/dis_display.h>
 #include <norvane/xml_parser.h>
@@ -16,7 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>  // the stage's data directory
-#include <functional>  // std::function: how each case spoils the stage
+#include <functional>  // std::function: what a test does while the program runs
 #include <fstream>     // the shipped timeline
 #include <iterator>    // std::istreambuf_iterator
 
@@ -407,55 +408,10 @@ void quitOnceShown(MirelonProcess& mirelon) {
 // the file it came from and the message as it stands (after what a library
 // printed itself). Nothing is saved.
 TEST(Mirelon, AFailureEndsTheProgramWithOneLineNamingItsFile) {
-    const auto remove = [](const Stage& stage, const char* name) {
-        std::filesystem::remove(stage.dir().path() / name);
-    };
-    const struct {
-        const char* name;
-        std::function<void(const Stage&)> spoil;
-        const char* line;
-    } cases[] = {
-        {"settings that do not parse",
-         [](const Stage& stage) {
-             stage.dir().write("setup.local.xml",
-                               "<demo>\n  <time start=\"1\"/>\n  <osd show=\"on\"\n");
-         },
-         "mirelon: setup.local.xml: (error at line 4, col 1); EOF (when reading tag at 2:20)\n"},
-        {"no settings", [&](const Stage& stage) { remove(stage, "setup.local.xml"); },
-         "mirelon: setup.xml: [Vexmoor] Could not load 'setup.xml'\n"},
-        {"a script that does not parse",
-         [](const Stage& stage) {
-             stage.dir().write("timeline.xml", "<script>\n"
-                                               "  <effect name=\"grow\" start=\"0\" end=\"9\">\n"
-                                               "    <spline name=\"alpha\">\n"
-                                               "      <key time=\"0\" value=\"1\"/>\n"
-                                               "      <key time=\"1\" value=\"0\"\n");
-         },
-         "mirelon: timeline.xml: (error at line 6, col 1); EOF (when reading tag at 4:32)\n"},
-        {"no script", [&](const Stage& stage) { remove(stage, "timeline.xml"); },
-         "mirelon: timeline.xml: [Vexmoor] Could not find the script: 'timeline.xml'\n"},
-        {"an image that does not decode",
-         [](const Stage& stage) {
-             stage.dir().write("data/walls.png", stage.dir().read("data/walls.png").substr(0, 200));
-         },
-         // libpng's own message comes first.
-         "libpng error: Read Error\n"
-         "mirelon: data/walls.png: [loadPNG] Error when decoding png-file!\n"},
-        {"a font that does not decode at its first use",
-         [](const Stage& stage) {
-             stage.dir().write("data/font.png", "no picture");
-             stage.dir().write("timeline.xml", "<script>\n"
-                                               "  <effect name=\"clear\" start=\"0\" end=\"9\"/>\n"
-                                               "  <effect name=\"credz\" start=\"0\" end=\"9\"/>\n"
-                                               "</script>\n");
-         },
-         "mirelon: data/font.png: Display::Resource; Could not read (or decode) image "
-         "'font.png' (am msg was '[loadPNG] Not a png-file! Header is wrong!')\n"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : vexmoor_test::kStartFailures) {
         SCOPED_TRACE(c.name);
         Stage stage{SetupText{}};
-        c.spoil(stage);
+        c.spoil(stage.dir());
         const bool settings = stage.dir().exists("setup.local.xml");
         const std::string before = settings ? stage.dir().read("setup.local.xml") : "";
         const Ending ending = runToTheEnd(stage);

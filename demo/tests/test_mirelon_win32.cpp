@@ -1,10 +1,12 @@
 // End to end on Windows: the real mirelon.exe, started in a folder of its own
 // with its output in files, ended by its own logic or by closing its window.
 // Every failure is one "mirelon: " line and exit status 1, as on Linux.
-#include "demo_fixture.h"  // TempDir, toneWav
+#include "demo_fixture.h"    // TempDir, toneWav
+#include "start_failures.h"  // kStartFailures: each failure and its line
+#include "win32_program.h"   // besideThisProgram: mirelon.exe
 
 #include <filesystem>  // the stage's data folder
-#include <functional>  // what a case does to the stage
+#include <functional>  // what a test does while the program runs
 #include <string>      // settings, output
 
 #include <windows.h>  // CreateProcessA, FindWindowA, PostMessageA
@@ -48,7 +50,6 @@ private:
 
 struct Ending {
     DWORD status = 999;
-    std::string output;  // standard output
     std::string errors;  // standard error
 };
 
@@ -70,10 +71,7 @@ HANDLE outputFile(const std::filesystem::path& path) {
 // Runs mirelon.exe (beside this test's folder) in the stage until it ends;
 // `whileRunning` gets the process while it runs.
 Ending runToTheEnd(const Stage& stage, const std::function<void(HANDLE)>& whileRunning = nullptr) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    const std::string program =
-        (std::filesystem::path(self).parent_path().parent_path() / "mirelon.exe").string();
+    const std::string program = testfiles::besideThisProgram("..\\mirelon.exe");
     HANDLE out = outputFile(stage.dir().path() / "mirelon.out");
     HANDLE err = outputFile(stage.dir().path() / "mirelon.err");
     STARTUPINFOA startup = {};
@@ -99,7 +97,6 @@ Ending runToTheEnd(const Stage& stage, const std::function<void(HANDLE)>& whileR
     }
     CloseHandle(out);
     CloseHandle(err);
-    ending.output = unixLines(stage.dir().read("mirelon.out"));
     ending.errors = unixLines(stage.dir().read("mirelon.err"));
     return ending;
 }
@@ -117,33 +114,18 @@ bool closeWindowOnceShown(const Stage& stage, HANDLE process) {
 }
 
 TEST(MirelonWindows, FailuresAtStartAreOneLineAndExitStatusOne) {
-    const struct {
-        const char* name;
-        std::function<void(const Stage&)> spoil;
-        const char* line;
-    } cases[] = {
-        {"settings that do not parse",
-         [](const Stage& stage) { stage.dir().write("setup.local.xml", "<demo>\n<time\n"); },
-         "mirelon: setup.local.xml: (error at line 3, col 1); EOF (when reading tag at 1:7)\n"},
-        {"no settings at all",
-         [](const Stage& stage) {
-             std::filesystem::remove(stage.dir().path() / "setup.local.xml");
-         },
-         "mirelon: setup.xml: [Vexmoor] Could not load 'setup.xml'\n"},
-        {"an image that does not decode",
-         [](const Stage& stage) {
-             stage.dir().write("data/walls.png", stage.dir().read("data/walls.png").substr(0, 200));
-         },
-         "libpng error: Read Error\n"
-         "mirelon: data/walls.png: [loadPNG] Error when decoding png-file!\n"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : vexmoor_test::kStartFailures) {
         SCOPED_TRACE(c.name);
         Stage stage;
-        c.spoil(stage);
+        c.spoil(stage.dir());
+        const bool settings = stage.dir().exists("setup.local.xml");
+        const std::string before = settings ? stage.dir().read("setup.local.xml") : "";
         const Ending ending = runToTheEnd(stage);
         EXPECT_EQ(ending.status, 1u);
         EXPECT_EQ(ending.errors, c.line);
+        if (settings) {
+            EXPECT_EQ(stage.dir().read("setup.local.xml"), before);  // nothing saved
+        }
     }
 }
 

@@ -2,21 +2,19 @@
 // built with it and reports the argument list that reached main.
 #include <gtest/gtest.h>
 
-#include "test_files.h"  // testfiles::TempDir: the report's folder
+#include "test_files.h"     // testfiles::TempDir: the report's folder
+#include "win32_program.h"  // besideThisProgram: the probe
 
 #include <string>  // command lines and reports
 #include <vector>  // the report's lines
 
-#include <windows.h>  // CreateProcessA, GetModuleFileNameA, WaitForSingleObject
+#include <windows.h>  // CreateProcessA, WaitForSingleObject
 
 namespace {
 
 // The probe beside this test program, as Windows names it.
 std::string probePath() {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path(self);
-    return path.substr(0, path.find_last_of("\\/") + 1) + "winmain_probe.exe";
+    return testfiles::besideThisProgram("winmain_probe.exe");
 }
 
 // Starts the probe with `arguments` after its quoted name, waits for it and

@@ -29,8 +29,8 @@ public:
     // Loads the sheet `name` through the display's asset manager, measures
     // each glyph's ink for its advance (a pixel is ink when the lowest bit of
     // its blue byte is set; of its alpha byte on Windows) and uploads the
-    // sheet (needs the GL context). Returns at once, loading nothing, without a display or asset
-    // manager. Throws what Resource::loadImage throws.
+    // sheet (needs the GL context). Returns at once, loading nothing, without
+    // a display or asset manager. Throws what Resource::loadImage throws.
     void load(const std::string& name, bool mipmap);
     // Draws `text` with its top-left corner at the model-view origin, one
     // blended textured quad per byte, glyphs hanging below y = 0. Draws

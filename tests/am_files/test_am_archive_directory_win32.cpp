@@ -2,7 +2,8 @@
 // replaced, and two processes saving one file take turns.
 #include "directory_archive_fixture.h"  // DirectoryArchive, makeRecord, contents
 
-#include "two_writers.h"  // saveOf, isOneWholeSave, kWriterRounds
+#include "two_writers.h"    // saveOf, isOneWholeSave, kWriterRounds
+#include "win32_program.h"  // besideThisProgram: the writer program
 
 #include <set>     // directory listings
 #include <string>  // paths and contents
@@ -10,18 +11,6 @@
 #include <windows.h>  // SetFileAttributesA, CreateProcessA, CreateEventA
 
 using namespace amtest;
-
-namespace {
-
-// A program beside this test program, as Windows names it.
-std::string besideThisProgram(const std::string& name) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    const std::string path(self);
-    return path.substr(0, path.find_last_of("\\/") + 1) + name;
-}
-
-}  // namespace
 
 // Replacing a file needs only the folder's permission there too: the archive
 // itself refuses a file marked read-only, which writing in place would fail.
@@ -43,7 +32,7 @@ TEST_F(DirectoryArchive, TwoProcessesSavingOneFileEachSaveWholeAndReportTheirOwn
     const std::string eventName = "norvane-writers-" + std::to_string(GetCurrentProcessId());
     HANDLE start = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_NE(start, nullptr);
-    const std::string program = besideThisProgram("archive_writer.exe");
+    const std::string program = testfiles::besideThisProgram("archive_writer.exe");
     PROCESS_INFORMATION writers[2] = {};
     for (int writer = 0; writer < 2; ++writer) {
         std::string commandLine =
